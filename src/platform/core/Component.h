@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+class Collider2D;
+class Collision2D;
+class Engine;
+class Routine;
+class SceneObject;
+class Transform;
+
+using RoutineId = uint64_t;
+
+/// The base of every component. The engine calls the lifecycle steps in this order:
+/// Awake (once, when the object is first active), OnEnable (each time the component becomes
+/// enabled in an active object), Start (once, before the first FixedUpdate or Update),
+/// FixedUpdate / Update / LateUpdate (each step or frame while active and enabled), OnDisable,
+/// OnDestroy (once, when destroyed after having awoken). An error escaping a step is logged
+/// as an exception entry and the frame goes on.
+class Component : public EngineObject {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& GetObject() const { return *m_Object; }
+  Transform& GetTransform() const;
+  Ref<SceneObject> ObjectRef() const;
+
+  bool Enabled() const { return m_Enabled; }
+  void SetEnabled(bool enabled);
+  /// Enabled and its object active in the hierarchy, and not destroyed.
+  bool IsActiveAndEnabled() const;
+
+  /// The registered type name, or the C++ type's name for unregistered kinds.
+  std::string TypeName() const;
+
+  /// Destroys this component alone, at once (its memory goes at the end of the frame).
+  static void Destroy(Component& component);
+
+  /// Runs the routine's first step now; the routine ends with this component, when its
+  /// object is deactivated, or when stopped. Refused (an error entry) on an inactive object.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  /// Calls fn after delay game seconds and then every period game seconds, until cancelled
+  /// or this component ends.
+  RoutineId InvokeRepeating(std::function<void()> fn, float delay, float period);
+  void CancelInvoke();
+  bool IsInvoking() const;
+
+  // Lifecycle steps; public so that tests and the engine can name them, called by the engine.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+
+  // Physics callbacks, dispatched after the world step.
+  virtual void OnCollisionEnter2D(const Collision2D&) {}
+  virtual void OnCollisionStay2D(const Collision2D&) {}
+  virtual void OnCollisionExit2D(const Collision2D&) {}
+  virtual void OnTriggerEnter2D(Collider2D&) {}
+  virtual void OnTriggerStay2D(Collider2D&) {}
+  virtual void OnTriggerExit2D(Collider2D&) {}
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+
+  SceneObject* m_Object = nullptr;
+  bool m_Enabled = true;
+  bool m_Awoken = false;
+  bool m_EnableCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool m_Started = false;
+  bool m_Destroyed = false;
+  bool m_StartQueued = false;
+  int32_t m_ListIndex = -1;  // index in the engine's update list
+};
+
+}  // namespace platform

@@ -1,0 +1,354 @@
+#include "platform/data/SceneLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/DataError.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int MaxDepth = 64;
+
+Json ParseText(std::string_view text, const std::string& file) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    std::string what = e.what();
+    auto colon = what.rfind(": ");
+    throw DataError({file, {}, {}, {}}, fmt::format("malformed JSON at line {}, column {}: {}", line, column,
+                                                    colon == std::string::npos ? what : what.substr(colon + 2)));
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw DataError({file.string(), {}, {}, {}}, "file not found or unreadable");
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct TemplateStore {
+  std::map<std::string, std::string, std::less<>> defined;  // name -> text
+  std::map<std::string, std::shared_ptr<const Json>, std::less<>> parsed;  // label -> document
+};
+
+TemplateStore& Store() {
+  static TemplateStore store;
+  return store;
+}
+
+std::filesystem::path TemplatePath(std::string_view name) {
+  return Engine::Current().DataDir() / "templates" / (std::string(name) + ".json");
+}
+
+bool ValidTemplateName(std::string_view name) {
+  return !name.empty() && name.find("..") == std::string_view::npos && name.front() != '/' &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.';
+         });
+}
+
+struct LoadedTemplate {
+  std::string label;
+  std::shared_ptr<const Json> doc;
+};
+
+LoadedTemplate LoadTemplate(std::string_view name) {
+  auto& store = Store();
+  if (auto it = store.defined.find(name); it != store.defined.end()) {
+    std::string label = "template '" + std::string(name) + "'";
+    auto& slot = store.parsed[label];
+    if (!slot) slot = std::make_shared<const Json>(ParseText(it->second, label));
+    return {label, slot};
+  }
+  if (!ValidTemplateName(name)) throw DataError({}, fmt::format("'{}' is not a template name", name));
+  std::string label = TemplatePath(name).string();
+  auto& slot = store.parsed[label];
+  if (!slot) slot = std::make_shared<const Json>(ParseText(ReadFile(label), label));
+  return {label, slot};
+}
+
+const std::vector<std::string> ObjectKeys = {"name", "tag", "active", "survives", "position", "rotation",
+                                             "scale", "components", "children", "template"};
+const std::vector<std::string> ComponentReserved = {"type", "enabled"};
+
+class Builder final : public ReadContext {
+ public:
+  Builder(std::string file, std::vector<std::string>& templateStack, bool isScene)
+      : m_File(std::move(file)), m_TemplateStack(templateStack), m_IsScene(isScene) {}
+
+  SceneObject* FindObject(std::string_view path) override {
+    auto it = m_Paths.find(path);
+    return it == m_Paths.end() ? nullptr : it->second;
+  }
+  void Defer(std::function<void()> fixup) override { m_Fixups.push_back({m_Place, std::move(fixup)}); }
+  bool TemplateExists(std::string_view name) override { return Templates::Exists(name); }
+
+  /// Builds one described object (and its subtree) under parent; path is its path in the file.
+  SceneObject& Build(const Json& desc, SceneObject* parent, const std::string& parentPath, bool* survives, int depth) {
+    m_Place = {m_File, parentPath.empty() ? "(object)" : parentPath + "/(child)", {}, {}};
+    if (depth > MaxDepth) Fail({}, "objects nested too deeply");
+    if (!desc.is_object()) Fail({}, fmt::format("expected an object description, got {}", ValueReader(desc).KindName()));
+    std::string name;
+    if (auto it = desc.find("name"); it != desc.end()) {
+      if (!it->is_string() || it->get<std::string>().empty()) Fail("name", "expected a non-empty string");
+      name = it->get<std::string>();
+      if (name.find('/') != std::string::npos) Fail("name", "names may not contain '/'");
+    } else if (!desc.contains("template")) {
+      Fail("name", "missing");
+    }
+    for (auto it = desc.begin(); it != desc.end(); ++it)
+      if (std::find(ObjectKeys.begin(), ObjectKeys.end(), it.key()) == ObjectKeys.end()) Fail(it.key(), "unknown member");
+
+    SceneObject* object;
+    std::string path;
+    if (auto it = desc.find("template"); it != desc.end()) {
+      if (!it->is_string()) Fail("template", "expected a template name");
+      std::string templateName = it->get<std::string>();
+      if (name.empty()) name = templateName.substr(templateName.rfind('/') + 1);
+      path = parentPath.empty() ? name : parentPath + "/" + name;
+      m_Place.object = path;
+      object = &BuildTemplate(templateName, parent, path);
+      object->SetName(name);
+    } else {
+      path = parentPath.empty() ? name : parentPath + "/" + name;
+      m_Place.object = path;
+      object = &SceneObject::Create(name, parent);
+      Register(path, *object);
+    }
+
+    Apply(desc, "tag", [&](const ValueReader& v) { object->SetTag(v.String()); });
+    Apply(desc, "position", [&](const ValueReader& v) {
+      Vector3 p;
+      ReadScalar(v, p);
+      object->GetTransform().SetLocalPosition(p);
+    });
+    Apply(desc, "rotation", [&](const ValueReader& v) {
+      float r;
+      ReadScalar(v, r);
+      object->GetTransform().SetLocalRotation(r);
+    });
+    Apply(desc, "scale", [&](const ValueReader& v) {
+      Vector3 s{1, 1, 1};
+      ReadScalar(v, s);
+      if (v.IsArray() && v.Size() == 2) s.z = 1;
+      object->GetTransform().SetLocalScale(s);
+    });
+    Apply(desc, "survives", [&](const ValueReader& v) {
+      bool keep = v.Bool();
+      if (keep && (!survives || !m_IsScene)) v.Fail("only root objects of a scene can survive loads");
+      if (survives) *survives = keep;
+    });
+    Apply(desc, "components", [&](const ValueReader& v) {
+      for (size_t i = 0; i < v.Size(); ++i) BuildComponent(v.At(i).Json(), *object, path, i);
+    });
+    m_Place = {m_File, path, {}, {}};
+    if (auto it = desc.find("children"); it != desc.end()) {
+      if (!it->is_array()) Fail("children", "expected an array");
+      for (const auto& child : *it) Build(child, object, path, nullptr, depth + 1);
+      m_Place = {m_File, path, {}, {}};
+    }
+    Apply(desc, "active", [&](const ValueReader& v) { object->SetActive(v.Bool()); });
+    return *object;
+  }
+
+  /// Runs the deferred reference fixups, each placed at the field that asked for it.
+  void ResolveAll() {
+    for (auto& [place, fixup] : m_Fixups) {
+      m_Place = place;
+      try {
+        fixup();
+      } catch (const FieldError& e) {
+        throw DataError({place.file, place.object, place.component, e.Path().empty() ? place.field : e.Path()},
+                        e.Detail());
+      }
+    }
+    m_Fixups.clear();
+  }
+
+  const std::map<std::string, SceneObject*, std::less<>>& Paths() const { return m_Paths; }
+
+ private:
+  [[noreturn]] void Fail(const std::string& field, const std::string& detail) {
+    throw DataError({m_File, m_Place.object, m_Place.component, field}, detail);
+  }
+
+  template <class F>
+  void Apply(const Json& desc, const char* key, F&& f) {
+    auto it = desc.find(key);
+    if (it == desc.end()) return;
+    try {
+      f(ValueReader(*it, key));
+    } catch (const FieldError& e) {
+      Fail(e.Path(), e.Detail());
+    }
+  }
+
+  void Register(const std::string& path, SceneObject& object) {
+    if (!m_Paths.emplace(path, &object).second) Fail("name", "two objects share the path '" + path + "'");
+  }
+
+  void BuildComponent(const Json& desc, SceneObject& object, const std::string& path, size_t index) {
+    m_Place = {m_File, path, fmt::format("#{}", index), {}};
+    if (!desc.is_object()) Fail({}, "expected a component description");
+    auto type = desc.find("type");
+    if (type == desc.end() || !type->is_string()) Fail("type", "missing component type");
+    std::string typeName = type->get<std::string>();
+    m_Place.component = typeName;
+    const ComponentType* kind = ComponentRegistry::Global().Find(typeName);
+    if (!kind) Fail("type", "unknown component type '" + typeName + "'");
+    Component& c = object.Attach(kind->create());
+    try {
+      ValueReader fields(desc);
+      if (fields.Has("enabled")) c.SetEnabled(fields.Member("enabled").Bool());
+      ReadDeclaredFields(fields, &c, *kind->fields, *this, ComponentReserved);
+    } catch (const FieldError& e) {
+      Fail(e.Path(), e.Detail());
+    }
+    m_Place.field.clear();
+  }
+
+  SceneObject& BuildTemplate(const std::string& name, SceneObject* parent, const std::string& path) {
+    if (std::find(m_TemplateStack.begin(), m_TemplateStack.end(), name) != m_TemplateStack.end())
+      Fail("template", "template '" + name + "' includes itself");
+    LoadedTemplate t;
+    try {
+      t = LoadTemplate(name);
+    } catch (const DataError& e) {
+      Fail("template", e.what());
+    }
+    m_TemplateStack.push_back(name);
+    Builder inner(t.label, m_TemplateStack, false);
+    SceneObject& root = inner.Build(*t.doc, parent, {}, nullptr, 0);
+    inner.ResolveAll();
+    m_TemplateStack.pop_back();
+    // The instance's inside is reachable from this file under the instance's path.
+    std::string rootName = root.Name();
+    for (const auto& [innerPath, o] : inner.Paths()) Register(path + innerPath.substr(rootName.size()), *o);
+    return root;
+  }
+
+  std::string m_File;
+  std::vector<std::string>& m_TemplateStack;
+  bool m_IsScene;
+  DataError::Place m_Place;
+  std::map<std::string, SceneObject*, std::less<>> m_Paths;
+  std::vector<std::pair<DataError::Place, std::function<void()>>> m_Fixups;
+};
+
+// Builds into the staging area; on failure removes everything staged and rethrows.
+template <class F>
+auto Staged(F&& build) {
+  Engine& engine = Engine::Current();
+  engine.BeginStaging();
+  try {
+    auto result = build();
+    engine.EndStaging();
+    return result;
+  } catch (...) {
+    engine.EndStaging();
+    engine.DiscardStaged(engine.RootObjects(engine.StagingScene()));
+    throw;
+  }
+}
+
+}  // namespace
+
+StagedScene BuildScene(std::string_view text, const std::string& fileLabel) {
+  return Staged([&] {
+    Json doc = ParseText(text, fileLabel);
+    if (!doc.is_object()) throw DataError({fileLabel, {}, {}, {}}, "expected an object with \"objects\"");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "objects") throw DataError({fileLabel, {}, {}, it.key()}, "unknown member");
+    auto objects = doc.find("objects");
+    if (objects == doc.end() || !objects->is_array())
+      throw DataError({fileLabel, {}, {}, "objects"}, "expected an array of objects");
+    std::vector<std::string> stack;
+    Builder builder(fileLabel, stack, true);
+    StagedScene staged;
+    for (const auto& desc : *objects) {
+      bool survives = false;
+      staged.roots.push_back(&builder.Build(desc, nullptr, {}, &survives, 0));
+      staged.survives.push_back(survives);
+    }
+    builder.ResolveAll();
+    return staged;
+  });
+}
+
+StagedScene BuildSceneFile(const std::filesystem::path& file) { return BuildScene(ReadFile(file), file.string()); }
+
+void Engine::LoadSceneNow(const std::string& name) {
+  if (!ValidTemplateName(name)) throw DataError({}, fmt::format("'{}' is not a scene name", name));
+  StagedScene staged = BuildSceneFile(m_DataDir / "scenes" / (name + ".json"));
+  ReplaceScene(name, staged.roots, staged.survives);
+}
+
+namespace {
+
+SceneObject& InstantiateTemplate(std::string_view name, SceneObject* parent, const Vector3* position) {
+  Engine& engine = Engine::Current();
+  SceneObject* root = Staged([&] {
+    std::vector<std::string> stack{std::string(name)};
+    LoadedTemplate t = LoadTemplate(name);
+    Builder builder(t.label, stack, false);
+    SceneObject* built = &builder.Build(*t.doc, nullptr, {}, nullptr, 0);
+    builder.ResolveAll();
+    return built;
+  });
+  // Placed before it wakes, so that its awake step sees where it is.
+  if (position)
+    root->GetTransform().SetLocalPosition(parent ? parent->GetTransform().InverseTransformPoint(*position) : *position);
+  engine.CommitStaged({root}, engine.ActiveScene(), parent);
+  return *root;
+}
+
+}  // namespace
+
+SceneObject& Templates::Instantiate(std::string_view name, SceneObject* parent) {
+  return InstantiateTemplate(name, parent, nullptr);
+}
+
+SceneObject& Templates::Instantiate(std::string_view name, Vector3 position, SceneObject* parent) {
+  return InstantiateTemplate(name, parent, &position);
+}
+
+bool Templates::Exists(std::string_view name) {
+  if (Store().defined.count(std::string(name))) return true;
+  std::error_code ec;
+  return ValidTemplateName(name) && std::filesystem::is_regular_file(TemplatePath(name), ec);
+}
+
+void Templates::Define(std::string name, std::string jsonText) {
+  auto& store = Store();
+  store.parsed.erase("template '" + name + "'");
+  store.defined[std::move(name)] = std::move(jsonText);
+}
+
+void Templates::ClearCache() {
+  Store().parsed.clear();
+  Store().defined.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// The persistent key-value store of integers and strings. A key holds one value; writing
+/// an int over a string (or the reverse) replaces it. Every write is durable when it returns.
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual std::optional<int32_t> GetInt(std::string_view key) const = 0;
+  virtual std::optional<std::string> GetString(std::string_view key) const = 0;
+  virtual void SetInt(std::string_view key, int32_t value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual bool HasKey(std::string_view key) const = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+
+  int32_t GetInt(std::string_view key, int32_t fallback) const { return GetInt(key).value_or(fallback); }
+  std::string GetString(std::string_view key, std::string_view fallback) const {
+    auto v = GetString(key);
+    return v ? *v : std::string(fallback);
+  }
+
+  /// The store the game uses; an in-memory one until the application sets another.
+  static Store& Current();
+  /// Replaces the current store; returns the previous one.
+  static std::unique_ptr<Store> SetCurrent(std::unique_ptr<Store> store);
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include "support/EngineFixture.h"
+
+#include <cstdlib>
+
+#include "platform/data/SceneLoader.h"
+#include "platform/store/MemoryStore.h"
+
+namespace testing_support {
+
+EngineFixture::EngineFixture() {
+  auto clock = std::make_unique<platform::VirtualClock>();
+  m_Clock = clock.get();
+  m_Engine = std::make_unique<platform::Engine>(std::move(clock));
+  const char* data = std::getenv("ROLLHOP_DATA_DIR");
+  m_Engine->SetDataDir(data ? data : "data");
+  m_PreviousStore = platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
+  platform::Log::SetStderr(false);
+}
+
+EngineFixture::~EngineFixture() {
+  m_Engine.reset();
+  platform::Templates::ClearCache();
+  platform::Store::SetCurrent(std::move(m_PreviousStore));
+  platform::Log::SetStderr(true);
+}
+
+void EngineFixture::StepSeconds(double seconds, double frame) {
+  for (double t = 0; t + 1e-9 < seconds; t += frame) m_Engine->Step(frame);
+}
+
+}  // namespace testing_support
