@@ -1,0 +1,36 @@
+# The two commands of the README: `make play` and `make test`. Both install what is missing.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps build play test asan-test bench fuzz clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+play: build
+	./build/release/src/rollhop $(ARGS)
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+asan-test: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# libFuzzer targets need clang; each runs for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$(FUZZ_SECONDS) fuzz/corpus/$$(basename $$f) || exit 1; done
+
+clean:
+	rm -rf build

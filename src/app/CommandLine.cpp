@@ -1,0 +1,114 @@
+#include "app/CommandLine.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "app/GameRegistry.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/DataError.h"
+#include "platform/store/SqliteStore.h"
+
+namespace app {
+namespace {
+
+std::atomic<bool> g_Interrupted{false};
+
+void OnSignal(int) { g_Interrupted = true; }
+
+struct CommonOptions {
+  std::string dataDir;
+  std::string storeFile;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string logLevel = "info";
+};
+
+std::filesystem::path FindDataDir(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("ROLLHOP_DATA_DIR"); env && *env) return env;
+  // Run from the build tree or the repository: look upward for data/scenes.
+  std::error_code ec;
+  for (auto dir = std::filesystem::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
+    if (std::filesystem::is_directory(dir / "data" / "scenes", ec)) return dir / "data";
+    if (dir == dir.parent_path()) break;
+  }
+  return "data";
+}
+
+int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
+  platform::LogLevel level = options.logLevel == "error"       ? platform::LogLevel::Error
+                             : options.logLevel == "exception" ? platform::LogLevel::Exception
+                                                               : platform::LogLevel::Info;
+  platform::Log::SetMinimumLevel(level);
+
+  RegisterGameComponents();
+  platform::Engine engine;
+  engine.SetDataDir(FindDataDir(options.dataDir));
+  platform::Random::Seed(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
+  std::filesystem::path storeFile =
+      options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
+  platform::Store::SetCurrent(platform::SqliteStore::OpenOrRecover(storeFile));
+
+  if (!headless) platform::Log::Info("no window yet: running headless (stop with Ctrl-C)");
+  try {
+    engine.LoadSceneNow("Menu");
+  } catch (const std::exception& e) {
+    platform::Log::Error(fmt::format("cannot start: {}", e.what()));
+    return 2;
+  }
+  platform::Log::Info(fmt::format("rollhop {} started; data from {}, store at {}", platform::Application::Version(),
+                                  engine.DataDir().string(), storeFile.string()));
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  // A bounded headless run goes as fast as it can; an open-ended one keeps the frame rate.
+  if (frames > 0) engine.SetTargetFrameRate(0);
+  for (int64_t frame = 0; !engine.QuitRequested() && (frames <= 0 || frame < frames); ++frame) {
+    if (g_Interrupted) engine.Quit();
+    engine.Run(1);
+  }
+  if (!engine.QuitRequested()) engine.Quit();
+  return 0;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  CLI::App cli{"Rollhop: a one-tap physics platformer."};
+  cli.set_version_flag("--version", platform::Application::Version());
+  CommonOptions options;
+  bool headless = false;
+  int64_t frames = 0;
+  cli.add_option("--data-dir", options.dataDir, "game data folder (default: the repository's data/)");
+  cli.add_option("--store", options.storeFile,
+                 "persistent store file (default: $XDG_DATA_HOME/rollhop/store.sqlite3)");
+  cli.add_option("--seed", options.seed, "seed of the game's random numbers")->each([&](const std::string&) {
+    options.seedGiven = true;
+  });
+  cli.add_option("--log-level", options.logLevel, "least level written to stderr")
+      ->check(CLI::IsMember({"info", "error", "exception"}));
+  cli.add_flag("--headless", headless, "run without a window");
+  cli.add_option("--frames", frames, "run this many frames, then exit (headless: as fast as possible)")
+      ->check(CLI::NonNegativeNumber);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  return RunGame(options, headless, frames);
+}
+
+}  // namespace app
