@@ -1,0 +1,364 @@
+#include "platform/store/SqliteStore.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <fmt/std.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/store/MemoryStore.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+constexpr int BusyTimeoutMs = 2000;
+constexpr mode_t FileMode = 0600;
+constexpr mode_t DirectoryMode = 0700;
+
+/// Why a store could not be opened, and whether the file itself is to blame (then it is
+/// moved aside) or only the moment is (locked, out of memory, disk full: the file is kept).
+class OpenError : public std::runtime_error {
+ public:
+  OpenError(bool damaged, const std::string& message) : std::runtime_error(message), m_Damaged(damaged) {}
+  bool Damaged() const { return m_Damaged; }
+
+ private:
+  bool m_Damaged;
+};
+
+bool IsDamage(int code) {
+  switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_FORMAT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void ThrowSqlite(sqlite3* db, int code, std::string_view what) {
+  std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  throw OpenError(IsDamage(code), fmt::format("{}: {}", what, message));
+}
+
+/// Creates the missing directories of `dir`, each owner-only; existing ones are left as they are.
+void CreateDirectories(const fs::path& dir) {
+  if (dir.empty() || fs::exists(dir)) return;
+  CreateDirectories(dir.parent_path());
+  if (::mkdir(dir.c_str(), DirectoryMode) != 0 && errno != EEXIST)
+    throw OpenError(false, fmt::format("cannot create directory {}: {}", dir, std::strerror(errno)));
+}
+
+/// SQLite creates files 0644 and gives -wal/-shm the mode of the database file, so the
+/// database file is created owner-only before SQLite sees it.
+void RestrictModes(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, FileMode);
+  if (fd < 0) {
+    // Denied or a directory: the file in the way is to blame. Anything else is the location.
+    bool damaged = errno == EACCES || errno == EPERM || errno == EISDIR || errno == EROFS;
+    throw OpenError(damaged, fmt::format("cannot open: {}", std::strerror(errno)));
+  }
+  ::fchmod(fd, FileMode);
+  ::close(fd);
+  // Left over from an earlier run that may have created them with a wider mode.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path companion = file;
+    companion += suffix;
+    ::chmod(companion.c_str(), FileMode);
+  }
+}
+
+std::string TimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+fs::path WithSuffix(fs::path file, std::string_view suffix) {
+  file += std::string(suffix);
+  return file;
+}
+
+/// Renames `file` and its -wal/-shm to `<file>.corrupt-<time>` (never over an earlier one).
+/// The -wal must go too: SQLite would replay it into the fresh database.
+fs::path MoveAside(const fs::path& file) {
+  std::string base = ".corrupt-" + TimeStamp();
+  fs::path aside = WithSuffix(file, base);
+  for (int n = 2; fs::exists(aside) || fs::exists(WithSuffix(aside, "-wal")); ++n)
+    aside = WithSuffix(file, fmt::format("{}-{}", base, n));
+  if (fs::exists(fs::symlink_status(file))) fs::rename(file, aside);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path companion = WithSuffix(file, suffix);
+    if (fs::exists(fs::symlink_status(companion))) fs::rename(companion, WithSuffix(aside, suffix));
+  }
+  return aside;
+}
+
+/// Resets a statement and drops its bindings when a call is done with it, on every path.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : m_Statement(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(m_Statement);
+    sqlite3_clear_bindings(m_Statement);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* m_Statement;
+};
+
+// An empty string_view may have a null data pointer, which SQLite would bind as NULL.
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                      SQLITE_UTF8);
+}
+
+std::string Describe(std::optional<std::string_view> key) {
+  return key ? fmt::format("key \"{}\"", *key) : std::string("all keys");
+}
+
+}  // namespace
+
+fs::path DefaultStorePath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // Relative values are invalid by the XDG rules; they would tie the store to the working directory.
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "rollhop" / "store.sqlite3";
+  fs::path home;
+  if (const char* env = std::getenv("HOME"); env && *env) {
+    home = env;
+  } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+    home = user->pw_dir;
+  }
+  return home / ".local" / "share" / "rollhop" / "store.sqlite3";
+}
+
+SqliteStore::SqliteStore(const fs::path& file) : m_File(file) {
+  if (file.empty()) throw OpenError(false, "store path is empty");
+  try {
+    CreateDirectories(file.parent_path());
+    RestrictModes(file);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
+    if (int rc = sqlite3_open_v2(file.c_str(), &m_Db, flags, nullptr); rc != SQLITE_OK)
+      ThrowSqlite(m_Db, rc, "cannot open");
+    sqlite3_busy_timeout(m_Db, BusyTimeoutMs);
+    if (sqlite3_db_readonly(m_Db, "main") == 1) throw OpenError(true, "the file is read-only");
+
+    // The checks only read, and closing after a failed one must not checkpoint or delete
+    // the -wal either, so that a damaged store is moved aside as it was found.
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    CheckIntegrity();
+    bool hasTable = CheckTableShape();
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    UseDurableJournal();
+    if (!hasTable) CreateTable();
+
+    m_Select = Prepare("SELECT value FROM store WHERE key = ?1");
+    m_Upsert = Prepare(
+        "INSERT INTO store (key, value) VALUES (?1, ?2) "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    m_Delete = Prepare("DELETE FROM store WHERE key = ?1");
+    m_DeleteAll = Prepare("DELETE FROM store");
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+SqliteStore::~SqliteStore() { Close(); }
+
+void SqliteStore::Close() noexcept {
+  for (sqlite3_stmt** statement : {&m_Select, &m_Upsert, &m_Delete, &m_DeleteAll}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+  sqlite3_close_v2(m_Db);
+  m_Db = nullptr;
+}
+
+void SqliteStore::CheckIntegrity() {
+  sqlite3_stmt* check = Prepare("PRAGMA quick_check");
+  std::string problem;
+  int rc;
+  while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+    auto line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    if (problem.empty() && line && std::strcmp(line, "ok") != 0) problem = line;
+  }
+  sqlite3_finalize(check);
+  if (rc != SQLITE_DONE) ThrowSqlite(m_Db, rc, "integrity check failed");
+  if (!problem.empty()) throw OpenError(true, "integrity check failed: " + problem);
+}
+
+bool SqliteStore::CheckTableShape() {
+  struct Column {
+    std::string name, type;
+    int pk;
+  };
+  sqlite3_stmt* info = Prepare("SELECT name, upper(type), pk FROM pragma_table_info('store')");
+  std::vector<Column> columns;
+  int rc;
+  while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+    auto text = [&](int i) {
+      auto value = reinterpret_cast<const char*>(sqlite3_column_text(info, i));
+      return std::string(value ? value : "");
+    };
+    columns.push_back({text(0), text(1), sqlite3_column_int(info, 2)});
+  }
+  sqlite3_finalize(info);
+  if (rc != SQLITE_DONE) ThrowSqlite(m_Db, rc, "cannot read the table layout");
+  if (columns.empty()) return false;
+
+  bool shaped = columns.size() == 2 && columns[0].name == "key" && columns[0].type == "TEXT" &&
+                columns[0].pk == 1 && columns[1].name == "value" && columns[1].type == "ANY" &&
+                columns[1].pk == 0;
+  // Without STRICT, an ANY column converts "5" to 5.
+  if (shaped) {
+    sqlite3_stmt* list = Prepare("SELECT strict FROM pragma_table_list('store')");
+    shaped = sqlite3_step(list) == SQLITE_ROW && sqlite3_column_int(list, 0) == 1;
+    sqlite3_finalize(list);
+  }
+  if (!shaped) throw OpenError(true, "the store table has the wrong shape");
+  return true;
+}
+
+void SqliteStore::UseDurableJournal() {
+  sqlite3_stmt* journal = Prepare("PRAGMA journal_mode = WAL");
+  int rc = sqlite3_step(journal);
+  auto mode = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(journal, 0)) : nullptr;
+  std::string got = mode ? mode : "";
+  sqlite3_finalize(journal);
+  if (rc != SQLITE_ROW) ThrowSqlite(m_Db, rc, "cannot switch to the WAL journal");
+  if (got != "wal") throw OpenError(false, fmt::format("cannot switch to the WAL journal (got \"{}\")", got));
+  if (rc = sqlite3_exec(m_Db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+    ThrowSqlite(m_Db, rc, "cannot set synchronous mode");
+}
+
+void SqliteStore::CreateTable() {
+  // STRICT ANY keeps each value as written: an int stays an int, "5" stays a string.
+  int rc = sqlite3_exec(m_Db,
+                        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) "
+                        "STRICT, WITHOUT ROWID",
+                        nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) ThrowSqlite(m_Db, rc, "cannot create the store table");
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
+  return std::make_unique<SqliteStore>(file);
+}
+
+std::unique_ptr<Store> SqliteStore::OpenOrRecover(const fs::path& file) {
+  auto inMemory = [&](std::string_view why) -> std::unique_ptr<Store> {
+    Log::Error(fmt::format("store: {}; progress is kept in memory only for this run", why));
+    return std::make_unique<MemoryStore>();
+  };
+  try {
+    try {
+      return Open(file);
+    } catch (const OpenError& error) {
+      if (!error.Damaged() || !fs::exists(fs::symlink_status(file)))
+        return inMemory(fmt::format("cannot open {} ({})", file, error.what()));
+      fs::path aside;
+      try {
+        aside = MoveAside(file);
+      } catch (const std::exception& moveError) {
+        return inMemory(fmt::format("{} is unusable ({}) and cannot be moved aside ({})", file, error.what(),
+                                    moveError.what()));
+      }
+      Log::Error(fmt::format("store: {} is unusable ({}); moved it to {} and started an empty store", file,
+                             error.what(), aside));
+    }
+    return Open(file);
+  } catch (const std::exception& error) {
+    return inMemory(fmt::format("cannot open {} ({})", file, error.what()));
+  }
+}
+
+sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (int rc = sqlite3_prepare_v3(m_Db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+      rc != SQLITE_OK)
+    ThrowSqlite(m_Db, rc, "cannot read");
+  return statement;
+}
+
+void SqliteStore::RunWrite(sqlite3_stmt* statement, std::optional<std::string_view> key) {
+  StatementUse use(statement);
+  int rc = sqlite3_step(statement);
+  if (rc != SQLITE_DONE)
+    throw std::runtime_error(
+        fmt::format("store: cannot write {} to {}: {}", Describe(key), m_File, sqlite3_errmsg(m_Db)));
+}
+
+bool SqliteStore::StepRead(sqlite3_stmt* statement, std::string_view key) const {
+  int rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw std::runtime_error(
+      fmt::format("store: cannot read {} from {}: {}", Describe(key), m_File, sqlite3_errmsg(m_Db)));
+}
+
+std::optional<int32_t> SqliteStore::GetInt(std::string_view key) const {
+  StatementUse use(m_Select);
+  BindText(m_Select, 1, key);
+  if (!StepRead(m_Select, key) || sqlite3_column_type(m_Select, 0) != SQLITE_INTEGER) return std::nullopt;
+  sqlite3_int64 value = sqlite3_column_int64(m_Select, 0);
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
+  StatementUse use(m_Select);
+  BindText(m_Select, 1, key);
+  if (!StepRead(m_Select, key) || sqlite3_column_type(m_Select, 0) != SQLITE_TEXT) return std::nullopt;
+  auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_Select, 0));
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_Select, 0)));
+}
+
+bool SqliteStore::HasKey(std::string_view key) const {
+  StatementUse use(m_Select);
+  BindText(m_Select, 1, key);
+  return StepRead(m_Select, key);
+}
+
+void SqliteStore::SetInt(std::string_view key, int32_t value) {
+  BindText(m_Upsert, 1, key);
+  sqlite3_bind_int64(m_Upsert, 2, value);
+  RunWrite(m_Upsert, key);
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value) {
+  BindText(m_Upsert, 1, key);
+  BindText(m_Upsert, 2, value);
+  RunWrite(m_Upsert, key);
+}
+
+void SqliteStore::DeleteKey(std::string_view key) {
+  BindText(m_Delete, 1, key);
+  RunWrite(m_Delete, key);
+}
+
+void SqliteStore::DeleteAll() { RunWrite(m_DeleteAll, std::nullopt); }
+
+}  // namespace platform
