@@ -118,8 +118,6 @@ class Builder final : public ReadContext {
     } else if (!desc.contains("template")) {
       Fail("name", "missing");
     }
-    for (auto it = desc.begin(); it != desc.end(); ++it)
-      if (std::find(ObjectKeys.begin(), ObjectKeys.end(), it.key()) == ObjectKeys.end()) Fail(it.key(), "unknown member");
 
     SceneObject* object;
     std::string path;
@@ -138,6 +136,8 @@ class Builder final : public ReadContext {
       Register(path, *object);
     }
 
+    for (auto it = desc.begin(); it != desc.end(); ++it)
+      if (std::find(ObjectKeys.begin(), ObjectKeys.end(), it.key()) == ObjectKeys.end()) Fail(it.key(), "unknown member");
     Apply(desc, "tag", [&](const ValueReader& v) { object->SetTag(v.String()); });
     Apply(desc, "position", [&](const ValueReader& v) {
       Vector3 p;
