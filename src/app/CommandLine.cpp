@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "app/GameRegistry.h"
+#include "app/Subcommand.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,31 +28,8 @@ std::atomic<bool> g_Interrupted{false};
 
 void OnSignal(int) { g_Interrupted = true; }
 
-struct CommonOptions {
-  std::string dataDir;
-  std::string storeFile;
-  uint64_t seed = 0;
-  bool seedGiven = false;
-  std::string logLevel = "info";
-};
-
-std::filesystem::path FindDataDir(const std::string& given) {
-  if (!given.empty()) return given;
-  if (const char* env = std::getenv("ROLLHOP_DATA_DIR"); env && *env) return env;
-  // Run from the build tree or the repository: look upward for data/scenes.
-  std::error_code ec;
-  for (auto dir = std::filesystem::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
-    if (std::filesystem::is_directory(dir / "data" / "scenes", ec)) return dir / "data";
-    if (dir == dir.parent_path()) break;
-  }
-  return "data";
-}
-
 int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
-  platform::LogLevel level = options.logLevel == "error"       ? platform::LogLevel::Error
-                             : options.logLevel == "exception" ? platform::LogLevel::Exception
-                                                               : platform::LogLevel::Info;
-  platform::Log::SetMinimumLevel(level);
+  ApplyLogLevel(options);
 
   RegisterGameComponents();
   platform::Engine engine;
@@ -87,6 +65,7 @@ int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
 
 int RunCommandLine(int argc, char** argv) {
   CLI::App cli{"Rollhop: a one-tap physics platformer."};
+  cli.fallthrough();  // common options may follow a command name
   cli.set_version_flag("--version", platform::Application::Version());
   CommonOptions options;
   bool headless = false;
@@ -103,11 +82,20 @@ int RunCommandLine(int argc, char** argv) {
   cli.add_option("--frames", frames, "run this many frames, then exit (headless: as fast as possible)")
       ->check(CLI::NonNegativeNumber);
 
+  std::vector<std::pair<CLI::App*, Subcommand*>> commands;
+  for (auto& command : Subcommands()) {
+    CLI::App* sub = cli.add_subcommand(command->Name(), command->Description());
+    command->Configure(*sub);
+    commands.emplace_back(sub, command.get());
+  }
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
+  for (auto& [sub, command] : commands)
+    if (sub->parsed()) return command->Run(options);
   return RunGame(options, headless, frames);
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+/// Options every command takes.
+struct CommonOptions {
+  std::string dataDir;
+  std::string storeFile;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string logLevel = "info";
+};
+
+/// A command of the rollhop front end (`rollhop graph`, `rollhop simulate`, …). Each lives in
+/// its own file in app/ and registers itself with RegisterSubcommand at start-up.
+class Subcommand {
+ public:
+  virtual ~Subcommand() = default;
+  virtual const char* Name() const = 0;
+  virtual const char* Description() const = 0;
+  /// Declares the command's own options on its CLI11 subcommand.
+  virtual void Configure(CLI::App& command) = 0;
+  /// Runs the command; returns the exit code.
+  virtual int Run(const CommonOptions& options) = 0;
+};
+
+/// For a file-scope `static const bool registered = RegisterSubcommand(std::make_unique<X>());`
+bool RegisterSubcommand(std::unique_ptr<Subcommand> command);
+std::vector<std::unique_ptr<Subcommand>>& Subcommands();
+
+/// The data folder: the given one, $ROLLHOP_DATA_DIR, or data/ found upward from here.
+std::filesystem::path FindDataDir(const std::string& given);
+/// Applies the log level option to the log.
+void ApplyLogLevel(const CommonOptions& options);
+/// An engine for a tool run: every component kind registered, the data folder set, an
+/// in-memory store, a virtual clock (so runs are repeatable), seeded random numbers.
+std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options);
+
+}  // namespace app
