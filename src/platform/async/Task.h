@@ -61,6 +61,8 @@ class TaskState : public ValueSlot<T> {
     return true;
   }
   bool TryFail(std::exception_ptr error) {
+    // Failing with no error would leave awaiters nothing to raise.
+    if (!error) error = std::make_exception_ptr(std::invalid_argument("a task failed without an error"));
     std::vector<std::function<void()>> run;
     {
       std::lock_guard lock(m_Mutex);
@@ -182,11 +184,15 @@ class [[nodiscard]] Task {
   /// fn runs on the main thread once the task has ended.
   void OnEnded(std::function<void()> fn) const { m_State->OnEnded(std::move(fn)); }
 
-  bool await_ready() const noexcept { return IsDone(); }
+  /// An empty task counts as ended, so awaiting it raises instead of hanging.
+  bool await_ready() const noexcept { return !m_State || IsDone(); }
   void await_suspend(std::coroutine_handle<> h) const {
     m_State->OnEnded([h] { h.resume(); });
   }
-  decltype(auto) await_resume() const { return m_State->Get(); }
+  decltype(auto) await_resume() const {
+    if (!m_State) throw std::logic_error("awaited an empty task");
+    return m_State->Get();
+  }
 
   const std::shared_ptr<State>& GetState() const { return m_State; }
 

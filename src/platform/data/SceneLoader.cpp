@@ -37,6 +37,12 @@ Json ParseText(std::string_view text, const std::string& file) {
     auto colon = what.rfind(": ");
     throw DataError({file, {}, {}, {}}, fmt::format("malformed JSON at line {}, column {}: {}", line, column,
                                                     colon == std::string::npos ? what : what.substr(colon + 2)));
+  } catch (const Json::exception& e) {
+    // A number too large for any type is refused while parsing, but not as a parse error.
+    std::string what = e.what();
+    auto bracket = what.find("] ");
+    throw DataError({file, {}, {}, {}},
+                    "malformed JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
   }
 }
 

@@ -96,3 +96,17 @@ TEST_F(TaskTest, SemaphoreServesWaitersOneAtATimeInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+Task<void> AwaitEmpty() { co_await Task<void>{}; }
+
+TEST_F(TaskTest, EmptyTasksAndNullErrorsRaiseInsteadOfCrashing) {
+  Task<void> t = AwaitEmpty();
+  EXPECT_TRUE(t.IsFaulted());
+  TaskCompletionSource<int> s;
+  EXPECT_TRUE(s.TrySetException(nullptr));
+  EXPECT_THROW((void)s.GetTask().Result(), std::invalid_argument);
+}
+
+}  // namespace

@@ -235,3 +235,12 @@ TEST_F(SceneLoaderTest, InstantiatedTemplateWakesWherePlaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneLoaderTest, NumbersBeyondAnyTypeAreMalformedNotFatal) {
+  EXPECT_THROW((void)platform::BuildScene(R"({"objects": [{"name": "A", "position": [1e999999, 0]}]})", "big.json"),
+               platform::DataError);
+}
+
+}  // namespace
