@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/Fields.h"
+
+namespace platform {
+
+/// The JSON value type game code reads and writes records with (collector requests and
+/// answers). Include this header only where JSON is handled: it is heavy to compile.
+using Json = nlohmann::json;
+
+/// Parses text; malformed text raises DataError naming the source and the position.
+Json ParseJson(std::string_view text, const std::string& source);
+
+/// The member whose name matches key ignoring ASCII case (an exact match first), or nullptr.
+const Json* FindMemberIgnoreCase(const Json& object, std::string_view key);
+
+/// Reads a record type with a Describe(Fields<T>&) from a JSON object. Member names match
+/// ignoring case; unknown members are skipped (peers may add fields); a wrong value type
+/// raises DataError naming the source and the field.
+template <Described T>
+T ReadRecord(const Json& value, const std::string& source);
+
+namespace detail {
+void ReadRecordFields(const Json& value, void* owner, const std::vector<FieldInfo>& fields, const std::string& source);
+}
+
+template <Described T>
+T ReadRecord(const Json& value, const std::string& source) {
+  T record{};
+  detail::ReadRecordFields(value, &record, FieldsOf<T>(), source);
+  return record;
+}
+
+}  // namespace platform
