@@ -1,0 +1,9 @@
+#include "game/flow/states/BuildLevelState.h"
+
+#include "game/utils/Enumerators.h"
+
+namespace game {
+
+platform::Routine BuildLevelState::OnEnterCoroutine() { return utils::Enumerators::EmptyEnumerator(); }
+
+}  // namespace game

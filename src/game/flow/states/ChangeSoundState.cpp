@@ -1,0 +1,7 @@
+#include "game/flow/states/ChangeSoundState.h"
+
+namespace game {
+
+void ChangeSoundState::OnEnter() {}
+
+}  // namespace game

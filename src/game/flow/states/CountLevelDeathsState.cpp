@@ -1,0 +1,7 @@
+#include "game/flow/states/CountLevelDeathsState.h"
+
+namespace game {
+
+void CountLevelDeathsState::OnEnter() {}
+
+}  // namespace game

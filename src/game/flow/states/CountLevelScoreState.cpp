@@ -1,0 +1,10 @@
+#include "game/flow/states/CountLevelScoreState.h"
+
+#include "platform/core/Component.h"
+
+namespace game {
+
+void CountLevelScoreState::Attach(platform::Component& /*parent*/) {}
+void CountLevelScoreState::OnEnter() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/flow/states/CountLevelTimeState.h"
+
+namespace game {
+
+void CountLevelTimeState::OnEnter() {}
+
+}  // namespace game

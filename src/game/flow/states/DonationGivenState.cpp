@@ -1,0 +1,7 @@
+#include "game/flow/states/DonationGivenState.h"
+
+namespace game {
+
+void DonationGivenState::OnEnter() {}
+
+}  // namespace game

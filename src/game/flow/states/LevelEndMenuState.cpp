@@ -1,0 +1,7 @@
+#include "game/flow/states/LevelEndMenuState.h"
+
+namespace game {
+
+void LevelEndMenuState::OnEnter() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/flow/states/LevelEndMenuTransitionDoneState.h"
+
+namespace game {
+
+void LevelEndMenuTransitionDoneState::OnEnter() {}
+
+}  // namespace game

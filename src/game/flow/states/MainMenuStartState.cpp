@@ -1,0 +1,7 @@
+#include "game/flow/states/MainMenuStartState.h"
+
+namespace game {
+
+void MainMenuStartState::OnEnter() {}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#include "game/flow/states/PauseState.h"
+
+namespace game {
+
+void PauseState::OnEnter() {}
+void PauseState::OnExit() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/flow/states/PlayState.h"
+
+namespace game {
+
+void PlayState::OnEnter() {}
+
+}  // namespace game

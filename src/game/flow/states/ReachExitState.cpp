@@ -1,0 +1,7 @@
+#include "game/flow/states/ReachExitState.h"
+
+namespace game {
+
+void ReachExitState::OnEnter() {}
+
+}  // namespace game

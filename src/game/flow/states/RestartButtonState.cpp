@@ -1,0 +1,7 @@
+#include "game/flow/states/RestartButtonState.h"
+
+namespace game {
+
+void RestartButtonState::OnEnter() {}
+
+}  // namespace game

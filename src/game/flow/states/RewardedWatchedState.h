@@ -1,0 +1,13 @@
+#pragma once
+#include "game/flow/state/AbstractCodeState.h"
+
+namespace game {
+
+/// The code state of GameManagerState::RewardedWatched.
+class RewardedWatchedState : public AbstractCodeState {
+ public:
+  void OnEnter() override;
+  void OnExit() override;
+};
+
+}  // namespace game

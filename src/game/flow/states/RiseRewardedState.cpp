@@ -1,0 +1,8 @@
+#include "game/flow/states/RiseRewardedState.h"
+
+namespace game {
+
+void RiseRewardedState::OnEnter() {}
+void RiseRewardedState::OnExit() {}
+
+}  // namespace game

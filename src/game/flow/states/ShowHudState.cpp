@@ -1,0 +1,7 @@
+#include "game/flow/states/ShowHudState.h"
+
+namespace game {
+
+void ShowHudState::OnEnter() {}
+
+}  // namespace game

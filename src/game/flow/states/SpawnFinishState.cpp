@@ -1,0 +1,7 @@
+#include "game/flow/states/SpawnFinishState.h"
+
+namespace game {
+
+void SpawnFinishState::OnEnter() {}
+
+}  // namespace game

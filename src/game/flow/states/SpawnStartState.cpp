@@ -1,0 +1,7 @@
+#include "game/flow/states/SpawnStartState.h"
+
+namespace game {
+
+void SpawnStartState::OnEnter() {}
+
+}  // namespace game

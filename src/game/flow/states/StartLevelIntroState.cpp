@@ -1,0 +1,7 @@
+#include "game/flow/states/StartLevelIntroState.h"
+
+namespace game {
+
+void StartLevelIntroState::OnEnter() {}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+#include "game/flow/state/AbstractCodeState.h"
+
+namespace game {
+
+/// The code state of GameManagerState::StartLevelIntro.
+class StartLevelIntroState : public AbstractCodeState {
+ public:
+  void OnEnter() override;
+};
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/flow/states/StartPlayState.h"
+
+namespace game {
+
+void StartPlayState::OnEnter() {}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#include "game/flow/states/ThankYouState.h"
+
+namespace game {
+
+void ThankYouState::OnEnter() {}
+void ThankYouState::OnExit() {}
+
+}  // namespace game
