@@ -1,7 +1,9 @@
 #include "app/GameRegistry.h"
 
+#include "game/flow/RegisterFlowComponents.h"
 #include "game/progress/RegisterProgressComponents.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/tilemap/RegisterTilemapComponents.h"
 
 namespace app {
@@ -9,6 +11,8 @@ namespace app {
 void RegisterGameComponents() {
   auto& registry = platform::ComponentRegistry::Global();
   game::RegisterProgressComponents(registry);
+  game::RegisterFlowComponents(registry);
+  platform::RegisterPhysicsComponents(registry);
   platform::RegisterTilemapComponents(registry);
 }
 

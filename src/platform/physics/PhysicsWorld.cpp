@@ -1,0 +1,343 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include <box2d/box2d.h>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace platform {
+
+namespace {
+
+PhysicsWorld* s_World = nullptr;
+constexpr int32 VelocityIterations = 8;
+constexpr int32 PositionIterations = 3;
+
+Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
+
+// Calls fn on every enabled component of the object, on a snapshot: handlers may add or
+// destroy components and objects. An escaping error is logged and the others still run.
+template <class F>
+void CallComponents(SceneObject* object, F&& fn) {
+  if (!object || !object->IsAlive()) return;
+  std::vector<Ref<Component>> receivers;
+  receivers.reserve(object->Components().size());
+  for (auto& c : object->Components())
+    if (c->IsAlive()) receivers.emplace_back(c.get());
+  for (auto& ref : receivers) {
+    Component* c = ref.Get();
+    if (!c || !c->Enabled() || !c->GetObject().IsAlive() || !c->GetObject().ActiveInHierarchy()) continue;
+    try {
+      fn(*c);
+    } catch (...) {
+      Log::Exception(std::current_exception());
+    }
+  }
+}
+
+}  // namespace
+
+// One pair of colliders in touch, through one or more contacts of their pieces.
+struct TouchingPair {
+  uint64_t id = 0;
+  Collider2D* rawA = nullptr;
+  Collider2D* rawB = nullptr;
+  Ref<Collider2D> a, b;
+  Ref<Rigidbody2D> bodyA, bodyB;
+  bool sensor = false;
+  std::vector<b2Contact*> contacts;
+};
+
+struct PendingEvent {
+  enum class Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
+  Kind kind;
+  uint64_t id;
+  Ref<Collider2D> a, b;
+  Ref<Rigidbody2D> bodyA, bodyB;
+  std::vector<ContactPoint2D> points;  // normals from a toward b
+};
+
+struct PhysicsWorld::Impl final : b2ContactListener {
+  using Key = std::pair<const Collider2D*, const Collider2D*>;
+
+  b2World world{b2Vec2(0, -9.81f)};
+  std::vector<PendingEvent> pending;
+  std::unordered_map<b2Contact*, Key> pairOf;
+  std::map<Key, TouchingPair> pairs;
+  std::map<uint64_t, Key> byAge;
+  uint64_t nextId = 1;
+
+  static Key KeyOf(const Collider2D* x, const Collider2D* y) { return std::less<>()(x, y) ? Key{x, y} : Key{y, x}; }
+
+  // The contact's points with normals from pair.a toward pair.b.
+  static void AppendPoints(b2Contact* contact, const TouchingPair& pair, std::vector<ContactPoint2D>& out) {
+    int n = contact->GetManifold()->pointCount;
+    if (n == 0) return;
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    float flip = ColliderOf(contact->GetFixtureA()) == pair.rawA ? 1.0f : -1.0f;
+    for (int i = 0; i < n; ++i)
+      out.push_back({Vector2(wm.points[i].x, wm.points[i].y), Vector2(wm.normal.x * flip, wm.normal.y * flip),
+                     wm.separations[i]});
+  }
+
+  void BeginContact(b2Contact* contact) override {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b) return;
+    Key key = KeyOf(a, b);
+    pairOf[contact] = key;
+    auto [it, fresh] = pairs.try_emplace(key);
+    TouchingPair& pair = it->second;
+    pair.contacts.push_back(contact);
+    if (!fresh) return;
+    pair.id = nextId++;
+    pair.rawA = a;
+    pair.rawB = b;
+    pair.a = a;
+    pair.b = b;
+    pair.bodyA = a->AttachedRigidbody();
+    pair.bodyB = b->AttachedRigidbody();
+    pair.sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    byAge[pair.id] = key;
+    PendingEvent e{pair.sensor ? PendingEvent::Kind::TriggerEnter : PendingEvent::Kind::CollisionEnter,
+                   pair.id, pair.a, pair.b, pair.bodyA, pair.bodyB, {}};
+    if (!pair.sensor) AppendPoints(contact, pair, e.points);
+    pending.push_back(std::move(e));
+  }
+
+  void EndContact(b2Contact* contact) override {
+    auto found = pairOf.find(contact);
+    if (found == pairOf.end()) return;
+    Key key = found->second;
+    pairOf.erase(found);
+    auto it = pairs.find(key);
+    if (it == pairs.end()) return;
+    TouchingPair& pair = it->second;
+    std::erase(pair.contacts, contact);
+    if (!pair.contacts.empty()) return;
+    pending.push_back({pair.sensor ? PendingEvent::Kind::TriggerExit : PendingEvent::Kind::CollisionExit, pair.id,
+                       pair.a, pair.b, pair.bodyA, pair.bodyB, {}});
+    byAge.erase(pair.id);
+    pairs.erase(it);
+  }
+};
+
+namespace {
+
+std::vector<ContactPoint2D> Flipped(std::vector<ContactPoint2D> points) {
+  for (auto& p : points) p.normal = -p.normal;
+  return points;
+}
+
+SceneObject* ObjectOf(Collider2D* c) { return c ? &c->GetObject() : nullptr; }
+
+// The receiving side: its collider's object, and its body's object when that is another one.
+template <class F>
+void CallSide(Collider2D* own, Rigidbody2D* body, F&& fn) {
+  SceneObject* first = ObjectOf(own);
+  CallComponents(first, fn);
+  if (body && body->IsAlive() && &body->GetObject() != first) CallComponents(&body->GetObject(), fn);
+}
+
+void DispatchEvent(const PendingEvent& e) {
+  using Kind = PendingEvent::Kind;
+  Collider2D* a = e.a.Get();
+  Collider2D* b = e.b.Get();
+  switch (e.kind) {
+    case Kind::TriggerEnter:
+    case Kind::TriggerExit: {
+      bool enter = e.kind == Kind::TriggerEnter;
+      // The callbacks take the other collider by reference: with one side gone there is none.
+      if (!a || !b) break;
+      CallSide(a, e.bodyA.Get(), [&](Component& c) {
+        if (Collider2D* other = e.b.Get()) enter ? c.OnTriggerEnter2D(*other) : c.OnTriggerExit2D(*other);
+      });
+      CallSide(b, e.bodyB.Get(), [&](Component& c) {
+        if (Collider2D* other = e.a.Get()) enter ? c.OnTriggerEnter2D(*other) : c.OnTriggerExit2D(*other);
+      });
+      break;
+    }
+    case Kind::CollisionEnter:
+    case Kind::CollisionExit: {
+      bool enter = e.kind == Kind::CollisionEnter;
+      if (a) {
+        Collision2D view(e.id, b, a, enter ? Flipped(e.points) : std::vector<ContactPoint2D>{});
+        CallSide(a, e.bodyA.Get(), [&](Component& c) { enter ? c.OnCollisionEnter2D(view) : c.OnCollisionExit2D(view); });
+      }
+      if (b) {
+        Collision2D view(e.id, a, b, enter ? e.points : std::vector<ContactPoint2D>{});
+        CallSide(b, e.bodyB.Get(), [&](Component& c) { enter ? c.OnCollisionEnter2D(view) : c.OnCollisionExit2D(view); });
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine), m_Impl(std::make_unique<Impl>()) {
+  Vector2 g = Physics2D::Gravity();
+  m_Impl->world.SetGravity(b2Vec2(g.x, g.y));
+  m_Impl->world.SetContactListener(m_Impl.get());
+}
+
+PhysicsWorld::~PhysicsWorld() { m_Impl->world.SetContactListener(nullptr); }
+
+PhysicsWorld& PhysicsWorld::Current() {
+  Engine& engine = Engine::Current();
+  if (s_World && &s_World->m_Engine != &engine) s_World = nullptr;  // left behind by an engine that is gone
+  if (!s_World) {
+    s_World = new PhysicsWorld(engine);
+    engine.AddSystem(*s_World);
+  }
+  return *s_World;
+}
+
+PhysicsWorld* PhysicsWorld::CurrentOrNull() {
+  if (s_World && &s_World->m_Engine != Engine::CurrentOrNull()) return nullptr;
+  return s_World;
+}
+
+b2World& PhysicsWorld::World() { return m_Impl->world; }
+
+void PhysicsWorld::Add(Rigidbody2D& body) { m_Bodies.push_back(&body); }
+void PhysicsWorld::Remove(Rigidbody2D& body) {
+  std::erase(m_Bodies, &body);
+  ReleaseIfEmpty();
+}
+
+void PhysicsWorld::Add(Collider2D& collider) {
+  collider.m_WorldIndex = static_cast<int32_t>(m_Colliders.size());
+  m_Colliders.push_back(&collider);
+}
+
+void PhysicsWorld::Remove(Collider2D& collider) {
+  int32_t i = collider.m_WorldIndex;
+  if (i >= 0 && i < static_cast<int32_t>(m_Colliders.size()) && m_Colliders[i] == &collider) {
+    m_Colliders[i] = m_Colliders.back();
+    m_Colliders[i]->m_WorldIndex = i;
+    m_Colliders.pop_back();
+  }
+  collider.m_WorldIndex = -1;
+  ReleaseIfEmpty();
+}
+
+void PhysicsWorld::ReleaseIfEmpty() {
+  if (!m_Bodies.empty() || !m_Colliders.empty() || m_Busy) return;
+  m_Engine.RemoveSystem(*this);
+  if (s_World == this) s_World = nullptr;
+  delete this;
+}
+
+void PhysicsWorld::SyncTransforms() {
+  for (Rigidbody2D* body : m_Bodies) {
+    body->ApplyFields();
+    Transform& t = body->GetTransform();
+    Vector2 p = t.Position();
+    float r = t.Rotation();
+    if (p != body->m_WrittenPosition || r != body->m_WrittenRotation) {
+      body->m_Body->SetTransform(b2Vec2(p.x, p.y), r * b2_pi / 180.0f);
+      body->m_WrittenPosition = p;
+      body->m_WrittenRotation = r;
+    }
+  }
+  // Index loop: a rebuild keeps the collider in its slot.
+  for (size_t i = 0; i < m_Colliders.size(); ++i) {
+    Collider2D& c = *m_Colliders[i];
+    if (c.ShapeChanged() || c.MaterialChanged()) {
+      c.Unbuild();
+      c.Build();
+    } else if (!c.m_Attached && c.PoseChanged()) {
+      Vector3 scale = c.GetTransform().LossyScale();
+      if (scale != c.m_BuiltScale) {
+        c.Unbuild();
+        c.Build();
+      } else if (c.m_OwnBody) {
+        Transform& t = c.GetTransform();
+        Vector2 p = t.Position();
+        c.m_OwnBody->SetTransform(b2Vec2(p.x, p.y), t.Rotation() * b2_pi / 180.0f);
+        c.RememberPose();
+      }
+    }
+  }
+}
+
+void PhysicsWorld::WriteBackBodies() {
+  for (Rigidbody2D* body : m_Bodies) {
+    b2Body* b = body->m_Body;
+    if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
+    Transform& t = body->GetTransform();
+    b2Vec2 p = b->GetPosition();
+    t.SetPosition(Vector3(p.x, p.y, t.Position().z));
+    if (!body->freezeRotation) t.SetRotation(b->GetAngle() * 180.0f / b2_pi);
+    body->m_WrittenPosition = t.Position();
+    body->m_WrittenRotation = t.Rotation();
+  }
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+  if (!m_Engine.IsPlaying()) return;
+  m_Busy = true;
+  SyncTransforms();
+  m_Impl->world.Step(dt, VelocityIterations, PositionIterations);
+  ++m_StepCount;
+  WriteBackBodies();
+  Dispatch();
+  m_Busy = false;
+  if (m_Bodies.empty() && m_Colliders.empty()) {
+    // Emptied by a handler: go once the engine is done iterating its systems.
+    m_Engine.Post([] {
+      if (s_World) s_World->ReleaseIfEmpty();
+    });
+  }
+}
+
+void PhysicsWorld::Dispatch() {
+  auto drain = [this] {
+    for (size_t i = 0; i < m_Impl->pending.size(); ++i) {
+      PendingEvent e = std::move(m_Impl->pending[i]);
+      DispatchEvent(e);
+    }
+    m_Impl->pending.clear();
+  };
+  drain();
+
+  std::vector<uint64_t> ids;
+  ids.reserve(m_Impl->byAge.size());
+  for (auto& [id, key] : m_Impl->byAge) ids.push_back(id);
+  for (uint64_t id : ids) {
+    auto age = m_Impl->byAge.find(id);
+    if (age == m_Impl->byAge.end()) continue;
+    TouchingPair& pair = m_Impl->pairs.at(age->second);
+    Ref<Collider2D> a = pair.a, b = pair.b;
+    Ref<Rigidbody2D> bodyA = pair.bodyA, bodyB = pair.bodyB;
+    if (!a || !b) continue;
+    if (pair.sensor) {
+      CallSide(a.Get(), bodyA.Get(), [&](Component& c) {
+        if (Collider2D* other = b.Get()) c.OnTriggerStay2D(*other);
+      });
+      CallSide(b.Get(), bodyB.Get(), [&](Component& c) {
+        if (Collider2D* other = a.Get()) c.OnTriggerStay2D(*other);
+      });
+    } else {
+      std::vector<ContactPoint2D> points;
+      for (b2Contact* contact : pair.contacts) Impl::AppendPoints(contact, pair, points);
+      Collision2D viewA(id, b.Get(), a.Get(), Flipped(points));
+      CallSide(a.Get(), bodyA.Get(), [&](Component& c) { c.OnCollisionStay2D(viewA); });
+      if (!b || !a) continue;
+      Collision2D viewB(id, a.Get(), b.Get(), std::move(points));
+      CallSide(b.Get(), bodyB.Get(), [&](Component& c) { c.OnCollisionStay2D(viewB); });
+    }
+  }
+  drain();
+}
+
+}  // namespace platform
