@@ -75,6 +75,7 @@ TEST_F(RoutineTest, RoutinesEndWithTheirHost) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto& o = SceneObject::Create("h");
+    platform::Ref<SceneObject> object(o);
     auto& h = o.AddComponent<Host>();
     bool freed = false;
     int steps = 0;
@@ -86,7 +87,7 @@ TEST_F(RoutineTest, RoutinesEndWithTheirHost) {
     engine().Step(0.02);
     EXPECT_EQ(steps, before);
     EXPECT_TRUE(freed);
-    if (o.IsAlive()) SceneObject::Destroy(o);
+    SceneObject::Destroy(object);
   }
 }
 

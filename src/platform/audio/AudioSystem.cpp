@@ -1,0 +1,59 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/OpenALAudioBackend.h"
+#include "platform/audio/SilentAudioBackend.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+AudioSystem*& Running() {
+  static AudioSystem* running = nullptr;
+  return running;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioSystem> AudioSystem::Start(Engine& engine) {
+  static bool logged = false;
+  std::unique_ptr<AudioBackend> backend;
+  std::string message;
+  if (auto device = OpenALAudioBackend::OpenDevice()) {
+    message = "Audio: OpenAL device '" + device->DeviceName() + "'";
+    backend = std::move(device);
+  } else {
+    message = "Audio: no audio device could be opened; sounds play silently";
+    backend = std::make_unique<SilentAudioBackend>();
+  }
+  if (!logged) Log::Info(message);
+  logged = true;
+  return std::make_unique<AudioSystem>(engine, std::move(backend));
+}
+
+AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
+    : m_Engine(engine), m_Backend(std::move(backend)), m_Previous(Running()) {
+  Running() = this;
+  m_Engine.AddSystem(*this);
+}
+
+AudioSystem::~AudioSystem() {
+  if (Engine::CurrentOrNull() == &m_Engine) m_Engine.RemoveSystem(*this);
+  // Sources that outlive the system lose their voices; they play silently from then on.
+  for (AudioSource* source : std::vector<AudioSource*>(m_Sources)) source->Release();
+  if (Running() == this) Running() = m_Previous;
+}
+
+AudioSystem* AudioSystem::Current() { return Running(); }
+
+void AudioSystem::Frame() {
+  for (AudioSource* source : m_Sources) source->Sync();
+}
+
+void AudioSystem::Attach(AudioSource& source) { m_Sources.push_back(&source); }
+
+void AudioSystem::Detach(AudioSource& source) { std::erase(m_Sources, &source); }
+
+}  // namespace platform

@@ -1,0 +1,191 @@
+#include "platform/audio/OpenALAudioBackend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace platform {
+
+struct OpenALAudioBackend::Device {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  LPALCRENDERSAMPLESSOFT render = nullptr;
+  std::unordered_map<VoiceId, ALuint> sources;
+  // Buffers live as long as the backend: a buffer cannot be freed while a source holds it,
+  // and clips are few and shared.
+  std::map<const AudioClip*, std::pair<AudioClipPtr, ALuint>> buffers;
+  VoiceId next = 1;
+
+  ~Device() {
+    if (context) {
+      alcMakeContextCurrent(context);
+      for (auto& [id, source] : sources) alDeleteSources(1, &source);
+      for (auto& [clip, entry] : buffers) alDeleteBuffers(1, &entry.second);
+      alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device) alcCloseDevice(device);
+  }
+
+  ALuint Source(VoiceId voice) const {
+    auto it = sources.find(voice);
+    return it == sources.end() ? 0 : it->second;
+  }
+};
+
+namespace {
+
+// Sources sit on the listener: no distance attenuation or panning, the clip as it is.
+void PlaceOnListener(ALuint source) {
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(source, AL_POSITION, 0, 0, 0);
+  alSourcef(source, AL_ROLLOFF_FACTOR, 0);
+}
+
+}  // namespace
+
+OpenALAudioBackend::OpenALAudioBackend(std::unique_ptr<Device> device, bool loopback)
+    : m_Device(std::move(device)), m_Loopback(loopback) {
+  const ALCchar* name = alcGetString(m_Device->device, ALC_DEVICE_SPECIFIER);
+  m_DeviceName = name ? name : "";
+}
+
+OpenALAudioBackend::~OpenALAudioBackend() = default;
+
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenDevice() {
+  auto device = std::make_unique<Device>();
+  device->device = alcOpenDevice(nullptr);
+  if (!device->device) return nullptr;
+  device->context = alcCreateContext(device->device, nullptr);
+  if (!device->context || !alcMakeContextCurrent(device->context)) return nullptr;
+  return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(device), false));
+}
+
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenLoopback(int sampleRate) {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+      alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!open || !supported || !render) return nullptr;
+  auto device = std::make_unique<Device>();
+  device->device = open(nullptr);
+  if (!device->device) return nullptr;
+  if (!supported(device->device, sampleRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT)) return nullptr;
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY, sampleRate, 0};
+  device->context = alcCreateContext(device->device, attributes);
+  if (!device->context || !alcMakeContextCurrent(device->context)) return nullptr;
+  device->render = render;
+  return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(device), true));
+}
+
+AudioBackend::VoiceId OpenALAudioBackend::CreateVoice() {
+  alcMakeContextCurrent(m_Device->context);
+  ALuint source = 0;
+  alGenSources(1, &source);
+  if (alGetError() != AL_NO_ERROR) return 0;
+  PlaceOnListener(source);
+  VoiceId id = m_Device->next++;
+  m_Device->sources.emplace(id, source);
+  return id;
+}
+
+void OpenALAudioBackend::DestroyVoice(VoiceId voice) {
+  auto it = m_Device->sources.find(voice);
+  if (it == m_Device->sources.end()) return;
+  alcMakeContextCurrent(m_Device->context);
+  alSourceStop(it->second);
+  alDeleteSources(1, &it->second);
+  m_Device->sources.erase(it);
+}
+
+unsigned OpenALAudioBackend::BufferFor(const AudioClipPtr& clip) {
+  auto it = m_Device->buffers.find(clip.get());
+  if (it != m_Device->buffers.end()) return it->second.second;
+  std::vector<int16_t> pcm(clip->Samples().size());
+  std::transform(clip->Samples().begin(), clip->Samples().end(), pcm.begin(), [](float s) {
+    return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+  });
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
+               clip->SampleRate());
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  m_Device->buffers.emplace(clip.get(), std::make_pair(clip, buffer));
+  return buffer;
+}
+
+void OpenALAudioBackend::SetClip(VoiceId voice, AudioClipPtr clip) {
+  ALuint source = m_Device->Source(voice);
+  if (!source) return;
+  alcMakeContextCurrent(m_Device->context);
+  alSourceStop(source);
+  ALuint buffer = clip && !clip->Samples().empty() ? BufferFor(clip) : 0;
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+}
+
+void OpenALAudioBackend::SetVolume(VoiceId voice, float volume) {
+  if (ALuint source = m_Device->Source(voice)) {
+    alcMakeContextCurrent(m_Device->context);
+    alSourcef(source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+  }
+}
+
+void OpenALAudioBackend::SetPitch(VoiceId voice, float pitch) {
+  if (ALuint source = m_Device->Source(voice)) {
+    alcMakeContextCurrent(m_Device->context);
+    // OpenAL refuses a pitch of 0 or below.
+    alSourcef(source, AL_PITCH, std::max(std::abs(pitch), 0.01f));
+  }
+}
+
+void OpenALAudioBackend::SetLoop(VoiceId voice, bool loop) {
+  if (ALuint source = m_Device->Source(voice)) {
+    alcMakeContextCurrent(m_Device->context);
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  }
+}
+
+void OpenALAudioBackend::Play(VoiceId voice) {
+  ALuint source = m_Device->Source(voice);
+  if (!source) return;
+  alcMakeContextCurrent(m_Device->context);
+  ALint buffer = 0;
+  alGetSourcei(source, AL_BUFFER, &buffer);
+  if (buffer == 0) return;
+  alSourceRewind(source);  // a playing source starts over
+  alSourcePlay(source);
+}
+
+void OpenALAudioBackend::Stop(VoiceId voice) {
+  if (ALuint source = m_Device->Source(voice)) {
+    alcMakeContextCurrent(m_Device->context);
+    alSourceStop(source);
+  }
+}
+
+bool OpenALAudioBackend::IsPlaying(VoiceId voice) {
+  ALuint source = m_Device->Source(voice);
+  if (!source) return false;
+  alcMakeContextCurrent(m_Device->context);
+  ALint state = AL_STOPPED;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+void OpenALAudioBackend::RenderSamples(float* out, size_t frames) {
+  if (!m_Device->render) return;
+  alcMakeContextCurrent(m_Device->context);
+  m_Device->render(m_Device->device, out, static_cast<ALCsizei>(frames));
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Private to the audio loaders: reads a JSON record file into a described type.
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/data/DataError.h"
+#include "platform/data/Fields.h"
+#include "platform/data/Value.h"
+
+namespace platform::audio_detail {
+
+/// Parameter files name no other objects.
+class NoReferences final : public ReadContext {
+ public:
+  SceneObject* FindObject(std::string_view) override { return nullptr; }
+  void Defer(std::function<void()>) override { throw FieldError({}, "references are not allowed here"); }
+  bool TemplateExists(std::string_view) override { return false; }
+};
+
+/// A FieldError unless min <= value <= max.
+inline void CheckRange(std::string_view field, double value, double min, double max) {
+  if (!(value >= min && value <= max)) throw FieldError(std::string(field), fmt::format("{} is outside [{}, {}]", value, min, max));
+}
+
+/// Reads the record, then runs check on it; every failure becomes a DataError naming the
+/// file and the field.
+template <class T, class Check>
+T ParseRecord(std::string_view text, const std::string& file, Check check) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    std::string what = e.what();
+    auto bracket = what.find("] ");
+    throw DataError({file, {}, {}, {}}, "malformed JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
+  }
+  T out;
+  try {
+    NoReferences context;
+    ReadDeclaredFields(ValueReader(doc), &out, FieldsOf<T>(), context);
+    check(out);
+  } catch (const FieldError& e) {
+    throw DataError({file, {}, {}, e.Path()}, e.Detail());
+  }
+  return out;
+}
+
+}  // namespace platform::audio_detail
