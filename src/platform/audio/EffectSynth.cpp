@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/audio/Oscillator.h"
 #include "platform/audio/ParseRecord.h"
 
 namespace platform {
@@ -88,7 +89,7 @@ std::vector<float> SynthesizeEffect(const EffectParams& p, int sampleRate) {
   std::vector<float> out;
   out.reserve(count);
   double phase = 0;  // in periods
-  uint32_t noiseState = p.seed * 2654435761u + 12345u;
+  audio_detail::Noise random{p.seed * 2654435761u + 12345u};
   double noise = 0;
   int64_t noiseSlot = -1;
   double low = 0, highBase = 0;
@@ -102,22 +103,16 @@ std::vector<float> SynthesizeEffect(const EffectParams& p, int sampleRate) {
     phase += f / sampleRate;
 
     double x = 0;
-    double frac = phase - std::floor(phase);
-    switch (p.wave) {
-      case WaveShape::Square: x = frac < p.duty ? 1 : -1; break;
-      case WaveShape::Saw: x = 2 * frac - 1; break;
-      case WaveShape::Sine: x = std::sin(TwoPi * frac); break;
-      case WaveShape::Noise: {
-        // A new random level eight times a period: the frequency colours the noise.
-        auto slot = static_cast<int64_t>(std::floor(phase * 8));
-        if (slot != noiseSlot) {
-          noiseSlot = slot;
-          noiseState = noiseState * 1664525u + 1013904223u;
-          noise = static_cast<double>(noiseState >> 8) / double(1u << 23) - 1;
-        }
-        x = noise;
-        break;
+    if (p.wave == WaveShape::Noise) {
+      // A new random level eight times a period: the frequency colours the noise.
+      auto slot = static_cast<int64_t>(std::floor(phase * 8));
+      if (slot != noiseSlot) {
+        noiseSlot = slot;
+        noise = random.Next();
       }
+      x = noise;
+    } else {
+      x = audio_detail::Tone(p.wave, phase, p.duty);
     }
     low += lowA * (x - low);
     x = low;

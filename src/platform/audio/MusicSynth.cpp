@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <sstream>
 
+#include "platform/audio/Oscillator.h"
 #include "platform/audio/ParseRecord.h"
 
 namespace platform {
@@ -111,19 +111,6 @@ void CheckMusic(const MusicParams& p) {
 
 double StepSeconds(const MusicParams& p) { return 60.0 / (double(p.tempo) * p.stepsPerBeat); }
 
-double Oscillator(WaveShape wave, double phase, double duty, uint32_t& noise) {
-  double frac = phase - std::floor(phase);
-  switch (wave) {
-    case WaveShape::Square: return frac < duty ? 1 : -1;
-    case WaveShape::Saw: return 2 * frac - 1;
-    case WaveShape::Sine: return std::sin(2 * std::numbers::pi * frac);
-    case WaveShape::Noise:
-      noise = noise * 1664525u + 1013904223u;
-      return static_cast<double>(noise >> 8) / double(1u << 23) - 1;
-  }
-  return 0;
-}
-
 struct Note {
   size_t startStep;
   size_t steps;
@@ -168,7 +155,7 @@ double TrackSeconds(const MusicParams& p) {
 std::vector<float> SynthesizeMusic(const MusicParams& p, int sampleRate) {
   const double stepSeconds = StepSeconds(p);
   std::vector<double> mix(static_cast<size_t>(TrackSeconds(p) * sampleRate), 0.0);
-  uint32_t noise = 22222u;
+  audio_detail::Noise noise{22222u};
   for (size_t v = 0; v < p.voices.size(); ++v) {
     const MusicVoice& voice = p.voices[v];
     for (const Note& note : VoiceNotes(p, v)) {
@@ -182,7 +169,8 @@ std::vector<float> SynthesizeMusic(const MusicParams& p, int sampleRate) {
         double env = t < voice.attack ? t / voice.attack : 1;
         if (t > held) env *= voice.release > 0 ? 1 - (t - held) / voice.release : 0;
         phase += note.frequency / sampleRate;
-        mix[i] += Oscillator(voice.wave, phase, voice.duty, noise) * env * voice.volume;
+        double x = voice.wave == WaveShape::Noise ? noise.Next() : audio_detail::Tone(voice.wave, phase, voice.duty);
+        mix[i] += x * env * voice.volume;
       }
     }
   }

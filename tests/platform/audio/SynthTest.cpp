@@ -139,6 +139,19 @@ struct BadFile {
   const char* detail;
 };
 
+template <class Parse>
+void ExpectRefused(Parse parse, const BadFile& c, const std::string& file) {
+  SCOPED_TRACE(c.text);
+  try {
+    parse(c.text, file);
+    ADD_FAILURE() << "loaded";
+  } catch (const platform::DataError& e) {
+    EXPECT_EQ(e.Where().file, file);
+    EXPECT_EQ(e.Where().field, c.field);
+    EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
+  }
+}
+
 TEST(SynthTest, BadEffectFilesNameTheFileAndField) {
   const BadFile cases[] = {
       {R"({"attack": 12})", "attack", "outside [0, 10]"},
@@ -152,21 +165,10 @@ TEST(SynthTest, BadEffectFilesNameTheFileAndField) {
       {R"({"attack": 0.1,)", "", "malformed JSON"},
       {R"([1, 2])", "", "expected an object"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    try {
-      platform::ParseEffect(c.text, "data/sounds/bad.json");
-      ADD_FAILURE() << "loaded";
-    } catch (const platform::DataError& e) {
-      EXPECT_EQ(e.Where().file, "data/sounds/bad.json");
-      EXPECT_EQ(e.Where().field, c.field);
-      EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
-    }
-  }
+  for (const auto& c : cases) ExpectRefused(platform::ParseEffect, c, "data/sounds/bad.json");
 }
 
 TEST(SynthTest, BadMusicFilesNameTheFileAndField) {
-  const std::string voice = R"("wave": "square", "patterns": ["C4 - E4 ."])";
   const BadFile cases[] = {
       {R"({"voices": [{"patterns": ["C4 H4"]}], "order": [0]})", "voices[0].patterns[0]", "'H4' is not a note"},
       {R"({"voices": [{"patterns": ["C4 E4", "C4"]}], "order": [0]})", "voices[0].patterns[1]", "1 steps"},
@@ -179,17 +181,7 @@ TEST(SynthTest, BadMusicFilesNameTheFileAndField) {
       {R"({"tempo": 30, "voices": [{"patterns": ["C4 - - - - - - - - - - - - - - -"]}], "order": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})",
        "order", "longer than 120 s"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    try {
-      platform::ParseMusic(c.text, "data/music/bad.json");
-      ADD_FAILURE() << "loaded";
-    } catch (const platform::DataError& e) {
-      EXPECT_EQ(e.Where().file, "data/music/bad.json");
-      EXPECT_EQ(e.Where().field, c.field);
-      EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
-    }
-  }
+  for (const auto& c : cases) ExpectRefused(platform::ParseMusic, c, "data/music/bad.json");
 }
 
 TEST(SynthTest, ClipNamesStayInTheirFolders) {
