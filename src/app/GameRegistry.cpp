@@ -4,6 +4,7 @@
 #include "game/progress/RegisterProgressComponents.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
+#include "platform/render/RegisterRenderComponents.h"
 #include "platform/tilemap/RegisterTilemapComponents.h"
 
 namespace app {
@@ -13,6 +14,7 @@ void RegisterGameComponents() {
   game::RegisterProgressComponents(registry);
   game::RegisterFlowComponents(registry);
   platform::RegisterPhysicsComponents(registry);
+  platform::RegisterRenderComponents(registry);
   platform::RegisterTilemapComponents(registry);
 }
 
