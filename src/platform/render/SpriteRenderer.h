@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Enum.h"
+#include "platform/core/Vector.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+/// Simple: the sprite stretched over `size`; Tiled: the sprite repeated at its own size to
+/// fill `size` (blocks of several cells).
+enum class SpriteDrawMode : int32_t { Simple = 0, Tiled = 1 };
+std::string ToString(SpriteDrawMode mode);
+template <>
+struct EnumNames<SpriteDrawMode> {
+  static constexpr std::pair<SpriteDrawMode, const char*> Values[] = {{SpriteDrawMode::Simple, "Simple"},
+                                                                      {SpriteDrawMode::Tiled, "Tiled"}};
+};
+
+/// A sprite: the named material (the look drawn from data), tinted by colour, drawn `size`
+/// world units large before the object's scale, centred on the object.
+class SpriteRenderer : public Renderer {
+ public:
+  std::string material;
+  Color color;
+  Vector2 size{1, 1};
+  SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+
+  static void Describe(Fields<SpriteRenderer>& f);
+
+  const std::string& Material() const { return material; }
+  void SetMaterial(std::string name) { material = std::move(name); }
+  SpriteDrawMode DrawMode() const { return drawMode; }
+  void SetDrawMode(SpriteDrawMode mode) { drawMode = mode; }
+};
+
+}  // namespace platform
