@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "game/flow/DeadAnimationState.h"
 #include "game/flow/GameManagerState.h"
 #include "game/flow/GameManagerStateContainer.h"
+#include "game/flow/SpawnAnimationState.h"
 #include "game/flow/StateGraphManager.h"
 #include "platform/core/Log.h"
 #include "platform/graph/RegisterGraphComponents.h"
+#include "platform/render/Animator.h"
 
 namespace game {
 namespace {
@@ -23,6 +26,8 @@ void RegisterFlowComponents(platform::ComponentRegistry& registry) {
   platform::RegisterGraphComponents(registry);
   registry.Add<components::StateGraphManager>("StateGraphManager");
   registry.Add<components::GameManagerStateContainer>("GameManagerStateContainer");
+  platform::Animator::RegisterHook("DeadAnimationState", [] { return std::make_unique<animation::DeadAnimationState>(); });
+  platform::Animator::RegisterHook("SpawnAnimationState", [] { return std::make_unique<animation::SpawnAnimationState>(); });
   RegisterFlowGraph(platform::GraphRegistry::Global());
 }
 

@@ -4,8 +4,8 @@
 
 namespace game {
 
-/// The flow's component kinds and the graph runtime's, and (in the global graph registry)
-/// what the game's graph names: see RegisterFlowGraph.
+/// The flow's component kinds and the graph runtime's, the animation hooks by class name,
+/// and (in the global graph registry) what the game's graph names: see RegisterFlowGraph.
 void RegisterFlowComponents(platform::ComponentRegistry& registry);
 
 /// The GameManagerState enumeration states bind to, and the operations and timeline player
