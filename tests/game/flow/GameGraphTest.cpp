@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/flow/GameManagerState.h"
+#include "game/flow/GameManagerStateContainer.h"
+#include "game/flow/RegisterFlowComponents.h"
+#include "game/flow/StateGraphVariables.h"
+#include "platform/core/Engine.h"
+#include "platform/graph/EventBus.h"
+#include "platform/graph/GraphAsset.h"
+#include "platform/graph/GraphVariables.h"
+#include "platform/graph/StateMachine.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class GameGraphTest : public testing_support::EngineFixture {
+ protected:
+  GameGraphTest() {
+    platform::GraphVariables::ResetApplication();
+    game::RegisterFlowComponents(platform::ComponentRegistry::Global());
+  }
+};
+
+TEST_F(GameGraphTest, TheGameGraphLoadsAndBindsEveryFlowState) {
+  platform::GraphRegistry registry;  // only what the flow declares
+  game::RegisterFlowGraph(registry);
+  auto asset = platform::LoadGraphFile(engine().DataDir() / "graph/game.graph.json", registry);
+  std::set<int32_t> bound;
+  for (const auto& state : asset.states)
+    if (state.bound) bound.insert(*state.bound);
+  EXPECT_EQ(bound.size(), 34u);
+  for (const auto& [variable, member] : game::StateGraphVariables::EventVariables) {
+    auto name = game::ToString(member);
+    EXPECT_NE(std::find(asset.events.begin(), asset.events.end(), name), asset.events.end()) << name;
+  }
+}
+
+TEST_F(GameGraphTest, TheLevelFlowFollowsTheWiring) {
+  engine().ResetScene("Level");
+  auto& object = platform::SceneObject::Create("Flow");
+  object.AddComponent<game::components::GameManagerStateContainer>();
+  auto& machine = object.AddComponent<platform::StateMachine>();
+  machine.ObjectVariables().Set(game::StateGraphVariables::MenuSceneName, std::string("Menu"));
+  machine.SetGraph({platform::GraphAssets::Load("game")});
+  engine().Step();
+  ASSERT_EQ(machine.CurrentStateName(), "Play");
+
+  struct Step {
+    enum { Event, Button } kind;
+    const char* name;
+    const char* then;
+  };
+  const Step steps[] = {
+      {Step::Button, "PauseButton", "Pause"},
+      {Step::Button, "SoundButton", "Pause"},  // ChangeSound and back
+      {Step::Button, "ResumeButton", "Play"},
+      {Step::Event, "OnShowTutorial", "Tutorial"},
+      {Step::Button, "CloseTutorialButton", "Play"},
+      {Step::Event, "OnRiseRewarded", "RiseRewardedInPlay"},
+      {Step::Button, "WatchRewardedButton", "RewardedAdInPlay"},
+      {Step::Event, "OnAdFailedToShow", "RewardedShowFailedInPlay"},
+      {Step::Button, "CloseAdErrorButton", "Play"},
+      {Step::Event, "OnHeroHit", "HeroHit"},
+      {Step::Event, "OnDeadAnimationEnd", "SpawnStart"},
+      {Step::Event, "OnSpawnAnimationEnd", "Play"},  // through SpawnFinish
+      {Step::Event, "OnReachExit", "LevelEndMenu"},  // through the level end states
+      {Step::Button, "NextButton", "LevelEndAd"},
+      {Step::Event, "OnDonateAdSkip", "LoadNextLevel"},
+      {Step::Event, "OnLastLevel", "LastLevel"},
+      {Step::Button, "CloseLastLevelButton", "LoadNextLevel"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.kind == Step::Event) machine.TriggerEvent(step.name);
+    else platform::ButtonPressEvent::Trigger(platform::SceneObject::Create(step.name));
+    EXPECT_EQ(machine.CurrentStateName(), step.then);
+  }
+  EXPECT_FALSE(log.Contains(platform::LogLevel::Error, ""));
+}
+
+}  // namespace
