@@ -14,11 +14,17 @@ GraphRegistry& GraphRegistry::Global() {
 }
 
 void GraphRegistry::AddOperation(std::string name, Operation operation) {
+  m_StandIn[name] = false;
   m_Operations.insert_or_assign(std::move(name), std::move(operation));
 }
 
 void GraphRegistry::DeclareOperation(std::string name, Operation standIn) {
-  m_Operations.try_emplace(std::move(name), std::move(standIn));
+  if (m_Operations.try_emplace(name, std::move(standIn)).second) m_StandIn[std::move(name)] = true;
+}
+
+bool GraphRegistry::IsStandIn(std::string_view name) const {
+  auto it = m_StandIn.find(name);
+  return it != m_StandIn.end() && it->second;
 }
 
 const GraphRegistry::Operation* GraphRegistry::FindOperation(std::string_view name) const {
@@ -39,6 +45,7 @@ const GraphRegistry::StateEnum* GraphRegistry::FindStateEnum(std::string_view na
 
 void GraphRegistry::Clear() {
   m_Operations.clear();
+  m_StandIn.clear();
   m_Enums.clear();
   m_Timelines = nullptr;
 }

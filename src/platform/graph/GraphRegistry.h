@@ -36,6 +36,8 @@ class GraphRegistry {
   /// providing the real operation replaces, whichever registers first.
   void DeclareOperation(std::string name, Operation standIn);
   const Operation* FindOperation(std::string_view name) const;
+  /// True while the operation is the stand-in it was declared with.
+  bool IsStandIn(std::string_view name) const;
   std::vector<std::string> OperationNames() const;
 
   template <NamedEnum E>
@@ -53,6 +55,7 @@ class GraphRegistry {
 
  private:
   std::map<std::string, Operation, std::less<>> m_Operations;
+  std::map<std::string, bool, std::less<>> m_StandIn;
   std::map<std::string, StateEnum, std::less<>> m_Enums;
   TimelinePlayer m_Timelines;
 };
