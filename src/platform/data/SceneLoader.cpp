@@ -1,58 +1,21 @@
 #include "platform/data/SceneLoader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/DataError.h"
+#include "platform/json/Json.h"
 
 namespace platform {
 namespace {
 
-using Json = nlohmann::json;
 
 constexpr int MaxDepth = 64;
-
-Json ParseText(std::string_view text, const std::string& file) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    auto colon = what.rfind(": ");
-    throw DataError({file, {}, {}, {}}, fmt::format("malformed JSON at line {}, column {}: {}", line, column,
-                                                    colon == std::string::npos ? what : what.substr(colon + 2)));
-  } catch (const Json::exception& e) {
-    // A number too large for any type is refused while parsing, but not as a parse error.
-    std::string what = e.what();
-    auto bracket = what.find("] ");
-    throw DataError({file, {}, {}, {}},
-                    "malformed JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
-  }
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError({file.string(), {}, {}, {}}, "file not found or unreadable");
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 struct TemplateStore {
   std::map<std::string, std::string, std::less<>> defined;  // name -> text
@@ -85,13 +48,13 @@ LoadedTemplate LoadTemplate(std::string_view name) {
   if (auto it = store.defined.find(name); it != store.defined.end()) {
     std::string label = "template '" + std::string(name) + "'";
     auto& slot = store.parsed[label];
-    if (!slot) slot = std::make_shared<const Json>(ParseText(it->second, label));
+    if (!slot) slot = std::make_shared<const Json>(ParseJson(it->second, label));
     return {label, slot};
   }
   if (!ValidTemplateName(name)) throw DataError({}, fmt::format("'{}' is not a template name", name));
   std::string label = TemplatePath(name).string();
   auto& slot = store.parsed[label];
-  if (!slot) slot = std::make_shared<const Json>(ParseText(ReadFile(label), label));
+  if (!slot) slot = std::make_shared<const Json>(ParseJson(ReadTextFile(label), label));
   return {label, slot};
 }
 
@@ -283,7 +246,7 @@ auto Staged(F&& build) {
 
 StagedScene BuildScene(std::string_view text, const std::string& fileLabel) {
   return Staged([&] {
-    Json doc = ParseText(text, fileLabel);
+    Json doc = ParseJson(text, fileLabel);
     if (!doc.is_object()) throw DataError({fileLabel, {}, {}, {}}, "expected an object with \"objects\"");
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "objects") throw DataError({fileLabel, {}, {}, it.key()}, "unknown member");
@@ -303,7 +266,7 @@ StagedScene BuildScene(std::string_view text, const std::string& fileLabel) {
   });
 }
 
-StagedScene BuildSceneFile(const std::filesystem::path& file) { return BuildScene(ReadFile(file), file.string()); }
+StagedScene BuildSceneFile(const std::filesystem::path& file) { return BuildScene(ReadTextFile(file), file.string()); }
 
 void Engine::LoadSceneNow(const std::string& name) {
   if (!ValidTemplateName(name)) throw DataError({}, fmt::format("'{}' is not a scene name", name));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -30,10 +32,34 @@ Json ParseJson(std::string_view text, const std::string& source) {
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
-    throw DataError({source, {}, {}, {}}, fmt::format("malformed JSON at byte {}", e.byte));
-  } catch (const Json::exception&) {
-    throw DataError({source, {}, {}, {}}, "malformed JSON: a number out of range");
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    std::string what = e.what();
+    auto colon = what.rfind(": ");
+    throw DataError({source, {}, {}, {}}, fmt::format("malformed JSON at line {}, column {}: {}", line, column,
+                                                      colon == std::string::npos ? what : what.substr(colon + 2)));
+  } catch (const Json::exception& e) {
+    // A number too large for any type is refused while parsing, but not as a parse error.
+    std::string what = e.what();
+    auto bracket = what.find("] ");
+    throw DataError({source, {}, {}, {}},
+                    "malformed JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
   }
+}
+
+std::string ReadTextFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw DataError({file.string(), {}, {}, {}}, "file not found or unreadable");
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 const Json* FindMemberIgnoreCase(const Json& object, std::string_view key) {

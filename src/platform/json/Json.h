@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,10 @@ namespace platform {
 /// answers). Include this header only where JSON is handled: it is heavy to compile.
 using Json = nlohmann::json;
 
-/// Parses text; malformed text raises DataError naming the source and the position.
+/// Parses text; malformed text raises DataError naming the source, the line and the column.
 Json ParseJson(std::string_view text, const std::string& source);
+/// The whole file as text; a missing or unreadable file raises DataError naming it.
+std::string ReadTextFile(const std::filesystem::path& file);
 
 /// The member whose name matches key ignoring ASCII case (an exact match first), or nullptr.
 const Json* FindMemberIgnoreCase(const Json& object, std::string_view key);
