@@ -1,0 +1,716 @@
+#include "game/progress/LevelImporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/DataError.h"
+#include "platform/data/SceneLoader.h"
+
+namespace game {
+namespace {
+
+using Json = nlohmann::json;
+using Kinds = LevelObjectKinds;
+using platform::DataError;
+using platform::Vector2;
+
+constexpr double MaxCoordinate = 1e7;  // px; keeps cells well inside int range
+constexpr float BlockZ = 0.5f;
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw DataError({file.string(), {}, {}, {}}, "file not found or unreadable");
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+Json Parse(std::string_view text, const std::string& file) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    throw DataError({file, {}, {}, {}}, fmt::format("malformed JSON at line {}, column {}", line, column));
+  }
+}
+
+const char* KindOf(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::discarded: return "nothing";
+    default: return "a number";
+  }
+}
+
+bool IsWhole(double v) { return std::isfinite(v) && std::floor(v) == v; }
+
+// One Tiled object, laid out in world units.
+struct Placed {
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  std::vector<Vector2> points;  // world
+  double posX = 0, posY = 0;
+  bool flipX = false, flipY = false;
+  int cellX = 0, cellY = 0, width = 0, height = 0;
+};
+
+class Reader {
+ public:
+  Reader(const std::string& file, std::string name, const Kinds& kinds) : m_File(file), m_Kinds(kinds) {
+    m_Out.file = file;
+    m_Out.name = std::move(name);
+  }
+
+  ImportedLevel Run(std::string_view text) {
+    Json doc = Parse(text, m_File);
+    m_Place = "(map)";
+    if (!doc.is_object()) Fail({}, fmt::format("expected a Tiled map object, got {}", KindOf(doc)));
+    if (doc.contains("type") && doc["type"] != "map") Fail("type", "expected \"map\"");
+    if (Text(doc, "orientation", true) != "orthogonal") Fail("orientation", "only orthogonal maps are supported");
+    for (const char* key : {"tilewidth", "tileheight"})
+      if (Int(doc, key, 1, 1 << 20) != LevelImporter::TileSize)
+        Fail(key, fmt::format("tiles must be {} px (one world unit)", LevelImporter::TileSize));
+    if (doc.contains("infinite") && Bool(doc, "infinite")) Fail("infinite", "infinite maps are not supported");
+    m_Out.width = Int(doc, "width", 1, 100000);
+    m_Out.height = Int(doc, "height", 1, 100000);
+
+    Json root = {{"name", m_Out.name}};
+    root["components"] = Components(m_Kinds.Map(), doc, nullptr);
+    const Json& layers = Member(doc, "layers");
+    if (!layers.is_array()) Fail("layers", "expected an array");
+    CollectIds(layers, "");
+    root["children"] = Layers(layers, "", 0);
+    CheckCounts();
+    m_Out.templateJson = root.dump();
+    return std::move(m_Out);
+  }
+
+  const std::map<std::string, std::string, std::less<>>& LabelsByPath() const { return m_LabelByPath; }
+  // (object label, component, field) -> Tiled property, for errors found later.
+  const std::map<std::pair<std::string, std::string>, std::string>& PropertyOfField() const { return m_PropertyOf; }
+  const std::map<std::string, const Kinds::Kind*>& UsedKinds() const { return m_Used; }
+
+ private:
+  [[noreturn]] void Fail(const std::string& field, const std::string& detail) const {
+    throw DataError({m_File, m_Place, {}, field}, detail);
+  }
+
+  const Json& Member(const Json& o, const char* key) const {
+    auto it = o.find(key);
+    if (it == o.end()) Fail(key, "missing");
+    return *it;
+  }
+  std::string Text(const Json& o, const char* key, bool required) const {
+    auto it = o.find(key);
+    if (it == o.end()) {
+      if (required) Fail(key, "missing");
+      return {};
+    }
+    if (!it->is_string()) Fail(key, fmt::format("expected a string, got {}", KindOf(*it)));
+    return it->get<std::string>();
+  }
+  bool Bool(const Json& o, const char* key) const {
+    const Json& v = Member(o, key);
+    if (!v.is_boolean()) Fail(key, fmt::format("expected true or false, got {}", KindOf(v)));
+    return v.get<bool>();
+  }
+  double Number(const Json& o, const char* key, double fallback) const {
+    auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_number()) Fail(key, fmt::format("expected a number, got {}", KindOf(*it)));
+    double d = it->get<double>();
+    if (!std::isfinite(d) || std::abs(d) > MaxCoordinate) Fail(key, "number out of range");
+    return d;
+  }
+  int Int(const Json& o, const char* key, int min, int max) const {
+    const Json& v = Member(o, key);
+    if (!v.is_number()) Fail(key, fmt::format("expected a whole number, got {}", KindOf(v)));
+    double d = v.get<double>();
+    if (!IsWhole(d) || d < min || d > max) Fail(key, fmt::format("expected a whole number from {} to {}", min, max));
+    return static_cast<int>(d);
+  }
+
+  Json Layers(const Json& layers, const std::string& parentPath, int depth) {
+    Json out = Json::array();
+    std::set<std::string> names;
+    for (const Json& layer : layers) {
+      m_Place = "(map)";
+      if (!layer.is_object()) Fail("layers", "expected layer objects");
+      std::string name = Text(layer, "name", true);
+      m_Place = "layer '" + name + "'";
+      if (name.empty() || name.find('/') != std::string::npos) Fail("name", "layer names must be non-empty, without '/'");
+      if (!names.insert(name).second) Fail("name", "two layers share this name");
+      std::string type = Text(layer, "type", true);
+      if (type != "objectgroup" && type != "group")
+        Fail("type", "levels are made of object layers (and groups of them), not " + type + "s");
+      if (Number(layer, "offsetx", 0) != 0 || Number(layer, "offsety", 0) != 0)
+        Fail("offsetx", "layer offsets are not supported; move the objects instead");
+
+      std::string path = parentPath + "/" + name;
+      LevelGroupInfo group{name, depth};
+      int groupIndex = static_cast<int>(m_Out.groups.size());
+      Json desc = {{"name", name}};
+      desc["components"] = Components(m_Kinds.Layer(), layer, &group);
+      m_Out.groups.push_back(group);
+      if (type == "group") {
+        if (depth >= 16) Fail("layers", "groups nested too deeply");
+        desc["children"] = Layers(Member(layer, "layers"), path, depth + 1);
+      } else {
+        const Json& objects = Member(layer, "objects");
+        if (!objects.is_array()) Fail("objects", "expected an array");
+        Json children = Json::array();
+        for (const Json& object : objects) children.push_back(Object(object, path, groupIndex));
+        m_Place = "layer '" + name + "'";
+        desc["children"] = std::move(children);
+      }
+      out.push_back(std::move(desc));
+    }
+    return out;
+  }
+
+  // The components of the map or a layer, with their properties applied.
+  Json Components(const Kinds::Part& part, const Json& owner, LevelGroupInfo* group) {
+    std::vector<Json> comps = Presets(part);
+    ApplyProperties(part, owner, comps, {});
+    if (group) {
+      for (const Json& c : comps) {
+        auto flag = [&](const char* key, bool& out) {
+          if (c.contains(key) && c[key].is_boolean()) out = c[key].get<bool>();
+        };
+        flag("isRegular", group->isRegular);
+        flag("isRewarded", group->isRewarded);
+        flag("isHard", group->isHard);
+      }
+    }
+    return Json(comps);
+  }
+
+  std::vector<Json> Presets(const Kinds::Part& part) {
+    std::vector<Json> comps;
+    for (const auto& spec : part.components) {
+      auto [it, added] = m_Parsed.try_emplace(&spec);
+      if (added) {
+        it->second = Json::parse(spec.fieldsJson);
+        it->second["type"] = spec.type;
+      }
+      comps.push_back(it->second);
+    }
+    return comps;
+  }
+
+  Json& ComponentOf(std::vector<Json>& comps, const std::string& type) {
+    for (Json& c : comps)
+      if (c["type"] == type) return c;
+    throw std::logic_error("kinds table names a component it does not list: " + type);
+  }
+
+  // Reads the Tiled "properties" list into the components; returns the value of the
+  // mirror property when there is one.
+  bool ApplyProperties(const Kinds::Part& part, const Json& owner, std::vector<Json>& comps, const std::string& mirror) {
+    bool mirrored = false;
+    std::set<std::string> seen;
+    if (auto it = owner.find("properties"); it != owner.end()) {
+      if (!it->is_array()) Fail("properties", "expected an array");
+      for (const Json& p : *it) {
+        if (!p.is_object()) Fail("properties", "expected property objects");
+        std::string name = Text(p, "name", true);
+        if (!seen.insert(name).second) Fail(name, "property given twice");
+        std::string type = p.contains("type") ? Text(p, "type", true) : "string";
+        if (!p.contains("value")) Fail(name, "property without a value");
+        const Json& value = p["value"];
+        if (!mirror.empty() && name == mirror) {
+          if (type != "bool" || !value.is_boolean()) Fail(name, fmt::format("expected a bool property, got {}", type));
+          mirrored = value.get<bool>();
+          continue;
+        }
+        auto prop = part.properties.find(name);
+        if (prop == part.properties.end()) Fail(name, "unknown property" + Known(part, mirror));
+        Json converted = Convert(prop->second, name, type, value);
+        ComponentOf(comps, prop->second.component)[prop->second.field] = std::move(converted);
+        m_PropertyOf[{m_Place, prop->second.component + "." + prop->second.field}] = name;
+      }
+    }
+    for (const auto& [name, prop] : part.properties)
+      if (prop.required && !seen.count(name)) Fail(name, fmt::format("missing required {} property", ToString(prop.type)));
+    return mirrored;
+  }
+
+  std::string Known(const Kinds::Part& part, const std::string& mirror) const {
+    std::vector<std::string> names;
+    for (const auto& [name, prop] : part.properties) names.push_back(name);
+    if (!mirror.empty()) names.push_back(mirror);
+    if (names.empty()) return "; this kind takes none";
+    return "; known: " + fmt::format("{}", fmt::join(names, ", "));
+  }
+
+  Json Convert(const Kinds::Property& prop, const std::string& name, const std::string& type, const Json& value) {
+    using T = Kinds::PropertyType;
+    auto mistyped = [&]() -> Json {
+      Fail(name, fmt::format("expected a {} property, got {} ({})", ToString(prop.type), type, KindOf(value)));
+    };
+    switch (prop.type) {
+      case T::Bool:
+        if (type != "bool" || !value.is_boolean()) mistyped();
+        return value;
+      case T::Int: {
+        if (type != "int" || !value.is_number()) mistyped();
+        double d = value.get<double>();
+        if (!IsWhole(d) || std::abs(d) > 2e9) mistyped();
+        return static_cast<int64_t>(d);
+      }
+      case T::Float: {
+        if ((type != "float" && type != "int") || !value.is_number()) mistyped();
+        double d = value.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > 3e38) mistyped();
+        return d;
+      }
+      case T::String:
+        if (type != "string" || !value.is_string()) mistyped();
+        return value;
+      case T::Vector2: {
+        if (type != "string" || !value.is_string()) mistyped();
+        std::string s = value.get<std::string>();
+        std::istringstream in(s);
+        double x, y;
+        char comma = 0;
+        std::string rest;
+        if (!(in >> x >> comma >> y) || comma != ',' || (in >> rest) || !std::isfinite(x) || !std::isfinite(y))
+          Fail(name, fmt::format("expected two numbers \"x, y\", got \"{}\"", s));
+        return Json::array({x, y});
+      }
+      case T::Color: {
+        if (type != "color" || !value.is_string()) mistyped();
+        std::string s = value.get<std::string>();
+        bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                   std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        if (!hex) Fail(name, fmt::format("expected a colour \"#aarrggbb\", got \"{}\"", s));
+        auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0; };
+        // Tiled writes #aarrggbb; #rrggbb is opaque.
+        if (s.size() == 9) return Json::array({byte(3), byte(5), byte(7), byte(1)});
+        return Json::array({byte(1), byte(3), byte(5), 1.0});
+      }
+      case T::Object: {
+        if (type != "object" || !value.is_number()) mistyped();
+        double d = value.get<double>();
+        if (!IsWhole(d) || d < 0 || d > 2e9) mistyped();
+        return Reference(prop, name, static_cast<int64_t>(d));
+      }
+    }
+    return mistyped();
+  }
+
+  Placed Geometry(const Json& o, const Kinds::Kind& kind) {
+    const double h = m_Out.height;
+    const double tile = LevelImporter::TileSize;
+    double x = Number(o, "x", 0), y = Number(o, "y", 0);
+    if (!o.contains("x")) Fail("x", "missing");
+    if (!o.contains("y")) Fail("y", "missing");
+    if (Number(o, "rotation", 0) != 0) Fail("rotation", "rotated objects are not supported");
+    if (o.contains("gid")) Fail("gid", "tile objects are not supported; use a rectangle");
+    if (o.contains("template")) Fail("template", "Tiled object templates are not supported");
+    for (const char* key : {"ellipse", "point", "text", "polyline"}) {
+      bool expected = std::string(key) == "point" && kind.shape == Kinds::Shape::Point;
+      if (o.contains(key) && !(o[key].is_boolean() && !o[key].get<bool>()) && !expected)
+        Fail(key, fmt::format("a {} is {}", kind.name, ShapeName(kind.shape)));
+    }
+    if (o.contains("polygon") && kind.shape != Kinds::Shape::Triangle && kind.shape != Kinds::Shape::Polygon)
+      Fail("polygon", fmt::format("a {} is {}", kind.name, ShapeName(kind.shape)));
+
+    Placed p;
+    auto worldX = [&](double px) { return px / tile; };
+    auto worldY = [&](double py) { return h - py / tile; };
+    auto onGrid = [&](double v, const char* field) {
+      if (!kind.grid) return;
+      double cells = v / tile;
+      if (std::abs(cells - std::round(cells)) > 1e-4)
+        Fail(field, fmt::format("{} px is not on a cell edge (multiples of {} px)", v, LevelImporter::TileSize));
+    };
+    auto gridFields = [&]() {
+      int left = static_cast<int>(std::lround(p.minX)), bottom = static_cast<int>(std::lround(p.minY));
+      p.width = static_cast<int>(std::lround(p.maxX - p.minX));
+      p.height = static_cast<int>(std::lround(p.maxY - p.minY));
+      // A block's grid cell: its centre for odd sizes, the cell right of / above the centre
+      // line for even ones.
+      p.cellX = left + p.width / 2;
+      p.cellY = bottom + p.height / 2;
+    };
+
+    switch (kind.shape) {
+      case Kinds::Shape::Rectangle: {
+        if (o.contains("polygon")) Fail("polygon", fmt::format("a {} is a rectangle", kind.name));
+        double w = Number(o, "width", 0), hh = Number(o, "height", 0);
+        if (w <= 0) Fail("width", "a rectangle needs a width above 0");
+        if (hh <= 0) Fail("height", "a rectangle needs a height above 0");
+        onGrid(x, "x");
+        onGrid(y, "y");
+        onGrid(w, "width");
+        onGrid(hh, "height");
+        p.minX = worldX(x);
+        p.maxX = worldX(x + w);
+        p.maxY = worldY(y);
+        p.minY = worldY(y + hh);
+        if (kind.grid) gridFields();
+        break;
+      }
+      case Kinds::Shape::Triangle:
+      case Kinds::Shape::Polygon: {
+        auto it = o.find("polygon");
+        if (it == o.end() || !it->is_array()) Fail("polygon", fmt::format("a {} is {}", kind.name, ShapeName(kind.shape)));
+        size_t want = kind.shape == Kinds::Shape::Triangle ? 3 : 0;
+        if (want && it->size() != want) Fail("polygon", fmt::format("expected 3 points, got {}", it->size()));
+        if (!want && it->size() < 3) Fail("polygon", fmt::format("expected at least 3 points, got {}", it->size()));
+        if (it->size() > 10000) Fail("polygon", "too many points");
+        p.minX = p.minY = 1e300;
+        p.maxX = p.maxY = -1e300;
+        for (const Json& pt : *it) {
+          if (!pt.is_object()) Fail("polygon", "expected points {\"x\", \"y\"}");
+          double px = Number(pt, "x", NAN), py = Number(pt, "y", NAN);
+          if (!std::isfinite(px) || !std::isfinite(py)) Fail("polygon", "a point lacks x or y");
+          Vector2 w{static_cast<float>(worldX(x + px)), static_cast<float>(worldY(y + py))};
+          p.points.push_back(w);
+          p.minX = std::min<double>(p.minX, w.x);
+          p.maxX = std::max<double>(p.maxX, w.x);
+          p.minY = std::min<double>(p.minY, w.y);
+          p.maxY = std::max<double>(p.maxY, w.y);
+        }
+        if (kind.shape == Kinds::Shape::Triangle) RightTriangle(p, kind);
+        break;
+      }
+      case Kinds::Shape::Point: {
+        double w = Number(o, "width", 0), hh = Number(o, "height", 0);
+        p.minX = p.maxX = worldX(x + w / 2);
+        p.minY = p.maxY = worldY(y + hh / 2);
+        if (kind.grid) {
+          p.cellX = static_cast<int>(std::floor(p.minX));
+          p.cellY = static_cast<int>(std::floor(p.minY));
+          p.minX = p.maxX = p.cellX + 0.5;
+          p.minY = p.maxY = p.cellY + 0.5;
+        }
+        break;
+      }
+    }
+    if (kind.shape == Kinds::Shape::Polygon) {
+      p.posX = worldX(x);
+      p.posY = worldY(y);
+    } else {
+      p.posX = (p.minX + p.maxX) / 2;
+      p.posY = (p.minY + p.maxY) / 2;
+    }
+    return p;
+  }
+
+  // A right triangle with its legs along the axes: which corner holds the right angle gives
+  // the flips (bottom left none, bottom right flipX, top left flipY, top right both).
+  void RightTriangle(Placed& p, const Kinds::Kind& kind) {
+    auto near = [](double a, double b) { return std::abs(a - b) < 1e-4; };
+    bool corners[2][2] = {};  // [right][top]
+    for (Vector2 v : p.points) {
+      bool atX = near(v.x, p.minX) || near(v.x, p.maxX), atY = near(v.y, p.minY) || near(v.y, p.maxY);
+      if (!atX || !atY || near(p.minX, p.maxX) || near(p.minY, p.maxY))
+        Fail("polygon", "expected a right triangle with its legs along the grid");
+      corners[near(v.x, p.maxX)][near(v.y, p.maxY)] = true;
+    }
+    int count = corners[0][0] + corners[0][1] + corners[1][0] + corners[1][1];
+    if (count != 3) Fail("polygon", "expected a right triangle with its legs along the grid");
+    // The right angle sits opposite the bounding-box corner the triangle leaves out.
+    for (int r = 0; r < 2; ++r)
+      for (int t = 0; t < 2; ++t)
+        if (!corners[r][t]) {
+          p.flipX = r == 0;
+          p.flipY = t == 0;
+        }
+    if (kind.grid) {
+      for (double v : {p.minX, p.maxX, p.minY, p.maxY})
+        if (!near(v, std::round(v))) Fail("polygon", "the triangle's corners must lie on cell corners");
+      int left = static_cast<int>(std::lround(p.minX)), bottom = static_cast<int>(std::lround(p.minY));
+      p.width = static_cast<int>(std::lround(p.maxX - p.minX));
+      p.height = static_cast<int>(std::lround(p.maxY - p.minY));
+      p.cellX = left + p.width / 2;
+      p.cellY = bottom + p.height / 2;
+    }
+  }
+
+  static const char* ShapeName(Kinds::Shape s) {
+    switch (s) {
+      case Kinds::Shape::Rectangle: return "a rectangle";
+      case Kinds::Shape::Triangle: return "a triangle (a polygon of 3 points)";
+      case Kinds::Shape::Point: return "a point";
+      case Kinds::Shape::Polygon: return "a polygon";
+    }
+    return "?";
+  }
+
+  Json Object(const Json& o, const std::string& layerPath, int groupIndex) {
+    m_Place = "(object)";
+    if (!o.is_object()) Fail("objects", "expected object entries");
+    int id = Int(o, "id", 1, 2000000000);
+    m_Place = fmt::format("#{}", id);
+    if (!m_Seen.insert(id).second) Fail("id", "two objects share this id");
+    std::string type = Text(o, "type", false);
+    if (type.empty()) type = Text(o, "class", false);  // newer Tiled writes "class"
+    if (type.empty()) Fail("type", "missing: every object needs a type naming its kind");
+    const Kinds::Kind* kind = m_Kinds.Find(type);
+    if (!kind) {
+      std::vector<std::string> known;
+      for (const auto& [name, k] : m_Kinds.Kinds()) known.push_back(name);
+      Fail("type", fmt::format("unknown object type '{}'; known: {}", type, fmt::join(known, ", ")));
+    }
+    m_Used.emplace(kind->name, kind);
+    ++m_Counts[kind->name];
+
+    Placed p = Geometry(o, *kind);
+    std::vector<Json> comps = Presets(*kind);
+    bool mirrored = ApplyProperties(*kind, o, comps, kind->mirror);
+    if (!kind->mirror.empty() && kind->shape != Kinds::Shape::Triangle) p.flipX = mirrored;
+
+    std::string name = ObjectName(Text(o, "name", false), type, id);
+
+    double w = p.maxX - p.minX, hgt = p.maxY - p.minY;
+    for (Json& c : comps) Fill(c, p, *kind, w, hgt);
+
+    Json desc = {{"name", name}};
+    if (!kind->templateName.empty()) desc["template"] = kind->templateName;
+    if (!kind->tag.empty()) desc["tag"] = kind->tag;
+    desc["position"] = {p.posX, p.posY, kind->block ? BlockZ : 0.0f};
+    double sx = kind->scaled ? w : 1, sy = kind->scaled ? hgt : 1;
+    if (mirrored) sx = -sx;
+    if (sx != 1 || sy != 1) desc["scale"] = {sx, sy, 1};
+    if (!comps.empty()) desc["components"] = comps;
+
+    m_LabelByPath[m_Out.name + layerPath + "/" + name] = m_Place;
+
+    LevelObjectInfo info;
+    info.id = id;
+    info.kind = kind->name;
+    info.name = name;
+    info.group = groupIndex;
+    info.min = {static_cast<float>(p.minX), static_cast<float>(p.minY)};
+    info.max = {static_cast<float>(p.maxX), static_cast<float>(p.maxY)};
+    info.points = p.points;
+    info.flipX = p.flipX;
+    info.flipY = p.flipY;
+    info.cellX = p.cellX;
+    info.cellY = p.cellY;
+    info.width = p.width;
+    info.height = p.height;
+    m_Out.objects.push_back(std::move(info));
+
+    return desc;
+  }
+
+  void Fill(Json& c, const Placed& p, const Kinds::Kind& kind, double w, double h) {
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      if (!it->is_string()) continue;
+      std::string s = it->get<std::string>();
+      if (s.empty() || s[0] != '$') continue;
+      if (s == "$x") *it = p.cellX;
+      else if (s == "$y") *it = p.cellY;
+      else if (s == "$width") *it = kind.grid ? Json(p.width) : Json(w);
+      else if (s == "$height") *it = kind.grid ? Json(p.height) : Json(h);
+      else if (s == "$size") *it = {w, h};
+      else if (s == "$flipX") *it = p.flipX;
+      else if (s == "$flipY") *it = p.flipY;
+      else if (s == "$points") {
+        Json pts = Json::array();
+        for (Vector2 v : p.points) {
+          double lx = v.x - p.posX, ly = v.y - p.posY;
+          if (kind.scaled) {
+            lx /= w;
+            ly /= h;
+          }
+          pts.push_back({lx, ly});
+        }
+        *it = std::move(pts);
+      } else {
+        throw std::logic_error("unknown placeholder " + s);
+      }
+    }
+  }
+
+  // Every object's path and type, before any is read, so that object properties can name
+  // objects further on. Malformed entries are skipped here and reported by the reading pass.
+  void CollectIds(const Json& layers, const std::string& parentPath) {
+    if (!layers.is_array()) return;
+    for (const Json& layer : layers) {
+      if (!layer.is_object() || !layer.contains("name") || !layer["name"].is_string()) continue;
+      std::string path = parentPath + "/" + layer["name"].get<std::string>();
+      if (layer.contains("layers")) CollectIds(layer["layers"], path);
+      if (!layer.contains("objects") || !layer["objects"].is_array()) continue;
+      for (const Json& o : layer["objects"]) {
+        if (!o.is_object() || !o.contains("id") || !o["id"].is_number_integer()) continue;
+        std::string type;
+        for (const char* key : {"type", "class"})
+          if (type.empty() && o.contains(key) && o[key].is_string()) type = o[key].get<std::string>();
+        std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "";
+        m_Ids.emplace(o["id"].get<int64_t>(), IdEntry{path + "/" + ObjectName(name, type, o["id"].get<int64_t>()), type});
+      }
+    }
+  }
+
+  static std::string ObjectName(std::string name, const std::string& type, int64_t id) {
+    if (name.empty()) name = type;
+    std::replace(name.begin(), name.end(), '/', '_');
+    return fmt::format("{} {}", name, id);
+  }
+
+  Json Reference(const Kinds::Property& prop, const std::string& property, int64_t target) const {
+    if (target == 0) return nullptr;
+    auto it = m_Ids.find(target);
+    if (it == m_Ids.end()) Fail(property, fmt::format("no object #{} in this map", target));
+    if (!prop.kind.empty() && it->second.kind != prop.kind)
+      Fail(property, fmt::format("object #{} is a {}, expected a {}", target, it->second.kind, prop.kind));
+    return m_Out.name + it->second.path;
+  }
+
+  void CheckCounts() {
+    m_Place = "(map)";
+    for (const auto& [name, kind] : m_Kinds.Kinds()) {
+      int n = m_Counts.count(name) ? m_Counts.at(name) : 0;
+      if (n < kind.min) Fail(name, fmt::format("a level needs at least {} {} object{}", kind.min, name, kind.min == 1 ? "" : "s"));
+      if (kind.max && n > *kind.max) Fail(name, fmt::format("a level has at most {} {} object{}, this one has {}", *kind.max, name, *kind.max == 1 ? "" : "s", n));
+    }
+  }
+
+ private:
+  struct IdEntry {
+    std::string path, kind;
+  };
+  const std::string& m_File;
+  const Kinds& m_Kinds;
+  ImportedLevel m_Out;
+  std::string m_Place;
+  std::map<int64_t, IdEntry> m_Ids;
+  std::set<int64_t> m_Seen;
+  std::map<std::string, int> m_Counts;
+  std::map<std::string, std::string, std::less<>> m_LabelByPath;
+  std::map<std::pair<std::string, std::string>, std::string> m_PropertyOf;
+  std::map<std::string, const Kinds::Kind*> m_Used;
+  std::map<const Kinds::ComponentSpec*, Json> m_Parsed;
+};
+
+// Import is an editing step: components that lay themselves out while a level is edited
+// see the game as not running.
+class EditingMode {
+ public:
+  EditingMode() : m_Engine(platform::Engine::CurrentOrNull()) {
+    if (m_Engine) {
+      m_WasPlaying = m_Engine->IsPlaying();
+      m_Engine->SetPlaying(false);
+    }
+  }
+  ~EditingMode() {
+    if (m_Engine) m_Engine->SetPlaying(m_WasPlaying);
+  }
+  EditingMode(const EditingMode&) = delete;
+  EditingMode& operator=(const EditingMode&) = delete;
+
+ private:
+  platform::Engine* m_Engine;
+  bool m_WasPlaying = true;
+};
+
+void CheckPart(const Kinds::Part& part, const std::string& tiledType, const std::string& file, const std::string& label,
+               const std::string& templateName, const platform::ComponentRegistry& registry) {
+  if (!templateName.empty() && !platform::Templates::Exists(templateName))
+    throw DataError({file, label, {}, "type"},
+                    fmt::format("Tiled type '{}' needs the template '{}', which does not exist", tiledType, templateName));
+  for (const auto& spec : part.components) {
+    const platform::ComponentType* type = registry.Find(spec.type);
+    if (!type)
+      throw DataError({file, label, spec.type, "type"},
+                      fmt::format("component type '{}' of Tiled type '{}' is not registered", spec.type, tiledType));
+    auto has = [&](const std::string& field) {
+      return field == "enabled" || std::any_of(type->fields->begin(), type->fields->end(),
+                                               [&](const platform::FieldInfo& f) { return f.name == field; });
+    };
+    Json fixed = Json::parse(spec.fieldsJson);
+    for (const auto& [key, value] : fixed.items())
+      if (!has(key)) throw DataError({file, label, spec.type, key}, fmt::format("component '{}' has no field '{}'", spec.type, key));
+    for (const auto& [name, prop] : part.properties)
+      if (prop.component == spec.type && !has(prop.field))
+        throw DataError({file, label, spec.type, name},
+                        fmt::format("property '{}' maps to '{}.{}', which does not exist", name, spec.type, prop.field));
+  }
+}
+
+}  // namespace
+
+ImportedLevel LevelImporter::Read(std::string_view text, const std::string& file, std::string levelName,
+                                  const LevelObjectKinds& kinds) {
+  Reader reader(file, std::move(levelName), kinds);
+  return reader.Run(text);
+}
+
+ImportedLevel LevelImporter::Import(std::string_view text, const std::string& file, std::string levelName,
+                                    const LevelObjectKinds& kinds) {
+  EditingMode editing;
+  const platform::ComponentRegistry& registry = platform::ComponentRegistry::Global();
+  Reader reader(file, std::move(levelName), kinds);
+  ImportedLevel level = reader.Run(text);
+
+  CheckPart(kinds.Map(), "map", file, "(map)", {}, registry);
+  if (!level.groups.empty()) CheckPart(kinds.Layer(), "layer", file, "layer '" + level.groups[0].name + "'", {}, registry);
+  for (const auto& [name, kind] : reader.UsedKinds()) {
+    auto first = std::find_if(level.objects.begin(), level.objects.end(), [&](const LevelObjectInfo& o) { return o.kind == name; });
+    CheckPart(*kind, name, file, fmt::format("#{}", first->id), kind->templateName, registry);
+  }
+
+  // Built once and thrown away, so that every field value meets its own reader.
+  platform::Engine& engine = platform::Engine::Current();
+  platform::StagedScene staged;
+  try {
+    staged = platform::BuildScene("{\"objects\": [" + level.templateJson + "]}", file);
+  } catch (const DataError& e) {
+    const auto& where = e.Where();
+    std::string label = where.object;
+    if (auto it = reader.LabelsByPath().find(where.object); it != reader.LabelsByPath().end()) label = it->second;
+    std::string field = where.field;
+    if (auto it = reader.PropertyOfField().find({label, where.component + "." + where.field});
+        it != reader.PropertyOfField().end())
+      field = it->second;
+    throw DataError({file, label, where.component, field}, e.Detail());
+  }
+  engine.DiscardStaged(staged.roots);
+  return level;
+}
+
+ImportedLevel LevelImporter::ImportFile(const std::filesystem::path& file, const LevelObjectKinds& kinds) {
+  return Import(ReadText(file), file.string(), file.stem().string(), kinds);
+}
+
+std::filesystem::path LevelImporter::LevelFile(std::string_view levelName) {
+  bool valid = !levelName.empty() && std::all_of(levelName.begin(), levelName.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  });
+  if (!valid) throw DataError({}, fmt::format("'{}' is not a level name (letters, digits, '_' and '-')", levelName));
+  return platform::Engine::Current().DataDir() / "levels" / (std::string(levelName) + ".tmj");
+}
+
+std::string LevelImporter::DefineLevelTemplate(std::string_view levelName) {
+  ImportedLevel level = ImportFile(LevelFile(levelName), *LevelObjectKinds::Default());
+  std::string name = "levels/" + std::string(levelName);
+  platform::Templates::Define(name, level.templateJson);
+  return name;
+}
+
+}  // namespace game
