@@ -2,54 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/DataError.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/json/Json.h"
 
 namespace game {
 namespace {
 
-using Json = nlohmann::json;
+using platform::Json;
 using Kinds = LevelObjectKinds;
 using platform::DataError;
 using platform::Vector2;
 
 constexpr double MaxCoordinate = 1e7;  // px; keeps cells well inside int range
 constexpr float BlockZ = 0.5f;
-
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError({file.string(), {}, {}, {}}, "file not found or unreadable");
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-Json Parse(std::string_view text, const std::string& file) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    throw DataError({file, {}, {}, {}}, fmt::format("malformed JSON at line {}, column {}", line, column));
-  }
-}
 
 const char* KindOf(const Json& v) {
   switch (v.type()) {
@@ -82,7 +56,7 @@ class Reader {
   }
 
   ImportedLevel Run(std::string_view text) {
-    Json doc = Parse(text, m_File);
+    Json doc = platform::ParseJson(text, m_File);
     m_Place = "(map)";
     if (!doc.is_object()) Fail({}, fmt::format("expected a Tiled map object, got {}", KindOf(doc)));
     if (doc.contains("type") && doc["type"] != "map") Fail("type", "expected \"map\"");
@@ -695,7 +669,7 @@ ImportedLevel LevelImporter::Import(std::string_view text, const std::string& fi
 }
 
 ImportedLevel LevelImporter::ImportFile(const std::filesystem::path& file, const LevelObjectKinds& kinds) {
-  return Import(ReadText(file), file.string(), file.stem().string(), kinds);
+  return Import(platform::ReadTextFile(file), file.string(), file.stem().string(), kinds);
 }
 
 std::filesystem::path LevelImporter::LevelFile(std::string_view levelName) {

@@ -1,19 +1,17 @@
 #include "game/progress/LevelObjectKinds.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Value.h"
+#include "platform/json/Json.h"
 
 namespace game {
 namespace {
 
-using Json = nlohmann::json;
+using platform::Json;
 using platform::ValueReader;
 
 void OnlyMembers(const ValueReader& v, std::initializer_list<const char*> allowed) {
@@ -81,12 +79,7 @@ const char* ToString(LevelObjectKinds::PropertyType type) {
 }
 
 std::shared_ptr<const LevelObjectKinds> LevelObjectKinds::Parse(std::string_view text, const std::string& file) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw platform::DataError({file, {}, {}, {}}, fmt::format("malformed JSON: {}", e.what()));
-  }
+  Json doc = platform::ParseJson(text, file);
   auto kinds = std::make_shared<LevelObjectKinds>();
   try {
     ValueReader root(doc);
@@ -135,11 +128,7 @@ std::shared_ptr<const LevelObjectKinds> LevelObjectKinds::Parse(std::string_view
 }
 
 std::shared_ptr<const LevelObjectKinds> LevelObjectKinds::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw platform::DataError({file.string(), {}, {}, {}}, "file not found or unreadable");
-  std::ostringstream out;
-  out << in.rdbuf();
-  return Parse(out.str(), file.string());
+  return Parse(platform::ReadTextFile(file), file.string());
 }
 
 std::shared_ptr<const LevelObjectKinds> LevelObjectKinds::Default() {

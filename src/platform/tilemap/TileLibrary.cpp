@@ -1,23 +1,19 @@
 #include "platform/tilemap/TileLibrary.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Value.h"
+#include "platform/json/Json.h"
 #include "platform/tilemap/OverrideTile.h"
 #include "platform/tilemap/RuleTile.h"
 #include "platform/tilemap/Tile.h"
 
 namespace platform {
 namespace {
-
-using Json = nlohmann::json;
 
 struct Library {
   std::map<std::string, TileLibrary::Factory, std::less<>> kinds;
@@ -88,12 +84,7 @@ std::filesystem::path TilePath(std::string_view name) {
 }
 
 std::shared_ptr<const TileBase> Build(const std::string& name, const std::string& text, const std::string& label) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw DataError({label, {}, {}, {}}, fmt::format("malformed JSON: {}", e.what()));
-  }
+  Json doc = ParseJson(text, label);
   try {
     ValueReader asset(doc);
     if (!asset.IsObject()) asset.Fail("expected a tile asset object");
@@ -123,11 +114,7 @@ std::shared_ptr<const TileBase> TileLibrary::Get(std::string_view name) {
   } else {
     if (!ValidName(name)) throw DataError({}, fmt::format("'{}' is not a tile name", name));
     label = TilePath(name).string();
-    std::ifstream in(label, std::ios::binary);
-    if (!in) throw DataError({label, {}, {}, {}}, "no tile asset named '" + key + "'");
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
+    text = ReadTextFile(label);
   }
   lib.loading.push_back(key);
   std::shared_ptr<const TileBase> tile;
