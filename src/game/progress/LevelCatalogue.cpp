@@ -1,0 +1,77 @@
+#include "game/progress/LevelCatalogue.h"
+
+#include <fmt/format.h>
+
+#include "game/progress/LevelImporter.h"
+#include "game/utils/Errors.h"
+#include "platform/core/Engine.h"
+#include "platform/data/DataError.h"
+#include "platform/json/Json.h"
+
+namespace game {
+namespace {
+
+// Catalogue entries refer to nothing inside the file; templates are checked by name.
+class CatalogueContext final : public platform::ReadContext {
+ public:
+  platform::SceneObject* FindObject(std::string_view) override { return nullptr; }
+  void Defer(std::function<void()> fixup) override { fixup(); }
+  bool TemplateExists(std::string_view name) override { return platform::Templates::Exists(name); }
+};
+
+}  // namespace
+
+LevelCatalogue LevelCatalogue::Parse(std::string_view text, const std::string& file) {
+  platform::Json doc = platform::ParseJson(text, file);
+  LevelCatalogue catalogue;
+  CatalogueContext context;
+  try {
+    platform::ValueReader root(doc);
+    for (const std::string& key : root.Keys())
+      if (key != "levels" && key != "tutorialLevels") root.Member(key).Fail("unknown member");
+    if (root.Has("tutorialLevels"))
+      catalogue.m_TutorialLevels = static_cast<int>(root.Member("tutorialLevels").Integer(0, 1000000));
+    if (!root.Has("levels")) throw platform::FieldError("levels", "missing");
+    platform::ValueReader levels = root.Member("levels");
+    for (size_t i = 0; i < levels.Size(); ++i) {
+      platform::ValueReader entry = levels.At(i);
+      LevelInfo info;
+      platform::ReadDeclaredFields(entry, &info, platform::FieldsOf<LevelInfo>(), context);
+      if (!entry.Has("level")) throw platform::FieldError(entry.Where() + ".level", "missing");
+      std::filesystem::path map;
+      try {
+        map = LevelImporter::LevelFile(info.level);
+      } catch (const platform::DataError& e) {
+        entry.Member("level").Fail(e.Detail());
+      }
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(map, ec)) entry.Member("level").Fail("no level map " + map.string());
+      catalogue.m_Levels.push_back(std::move(info));
+    }
+    int replayable = catalogue.LevelCount() - catalogue.m_TutorialLevels;
+    if (replayable < 2)
+      throw platform::FieldError(
+          "tutorialLevels", fmt::format("{} levels with {} tutorials leave {} to replay once the game is passed; at "
+                                        "least 2 are needed",
+                                        catalogue.LevelCount(), catalogue.m_TutorialLevels, replayable < 0 ? 0 : replayable));
+  } catch (const platform::FieldError& e) {
+    throw platform::DataError({file, {}, {}, e.Path()}, e.Detail());
+  }
+  return catalogue;
+}
+
+LevelCatalogue LevelCatalogue::Load(const std::filesystem::path& file) {
+  return Parse(platform::ReadTextFile(file), file.string());
+}
+
+LevelCatalogue LevelCatalogue::LoadDefault() {
+  return Load(platform::Engine::Current().DataDir() / "levels" / "catalogue.json");
+}
+
+const LevelInfo& LevelCatalogue::Level(int level) const {
+  if (level < 1 || level > LevelCount())
+    utils::Errors::Throw(fmt::format("Level {} is not in the catalogue, which holds levels 1 to {}", level, LevelCount()));
+  return m_Levels[static_cast<size_t>(level - 1)];
+}
+
+}  // namespace game
