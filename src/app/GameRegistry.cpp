@@ -1,7 +1,9 @@
 #include "app/GameRegistry.h"
 
 #include "game/flow/RegisterFlowComponents.h"
+#include "game/presentation/sound/RegisterSoundComponents.h"
 #include "game/progress/RegisterProgressComponents.h"
+#include "platform/audio/RegisterAudioComponents.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/render/RegisterRenderComponents.h"
@@ -16,6 +18,8 @@ void RegisterGameComponents() {
   platform::RegisterPhysicsComponents(registry);
   platform::RegisterRenderComponents(registry);
   platform::RegisterTilemapComponents(registry);
+  platform::RegisterAudioComponents(registry);
+  game::RegisterSoundComponents(registry);
 }
 
 }  // namespace app
