@@ -165,6 +165,7 @@ void StateMachine::Pump() {
       break;
     }
     ++m_TransitionCount;
+    const uint64_t visit = m_Visit;
     for (const GraphAction& action : fired->actions) {
       try {
         RunAction(action, true);
@@ -174,6 +175,7 @@ void StateMachine::Pump() {
         break;
       }
     }
+    if (!IsAlive() || Graph() != keep.get() || m_Visit != visit) break;
     if (fired->target >= 0) {
       Exit();
       Enter(fired->target, std::move(event.args));
@@ -230,10 +232,13 @@ void StateMachine::Enter(int32_t index, std::vector<GraphValue> args) {
 void StateMachine::RunActions() {
   if (!m_ActionsRunning || m_Current < 0) return;
   const GraphState& state = Graph()->states[static_cast<size_t>(m_Current)];
+  const uint64_t visit = m_Visit;
   while (m_ActionIndex < state.actions.size()) {
     const GraphAction& action = state.actions[m_ActionIndex++];
     try {
       if (!RunAction(action, false)) return;
+      // An operation may have destroyed the machine or restarted its graph.
+      if (!IsAlive() || m_Visit != visit) return;
     } catch (const std::exception& e) {
       Log::Error(fmt::format("{}: action {} ({}) failed: {}", Where(), m_ActionIndex - 1, ToString(action.kind), e.what()));
       m_ActionsRunning = false;

@@ -50,6 +50,7 @@ class StateMachineTest : public testing_support::EngineFixture {
     registry.AddStateEnum<Step>("Step");
     registry.AddOperation("Test.Record", [](StateMachine& m) { g_Log.push_back("op in " + m.CurrentStateName()); });
     registry.AddOperation("Test.Fail", [](StateMachine&) { throw std::runtime_error("broken operation"); });
+    registry.AddOperation("Test.DestroyMachine", [](StateMachine& m) { SceneObject::Destroy(m.GetObject()); });
   }
   ~StateMachineTest() override { GraphAssets::ClearDefined(); }
 
@@ -193,6 +194,17 @@ TEST_F(StateMachineTest, AFailingActionIsLoggedAndTheStateStillAnswersEvents) {
   EXPECT_EQ(m.CurrentStateName(), "S1");
   m.TriggerEvent("Go");
   EXPECT_EQ(m.CurrentStateName(), "S2");
+}
+
+TEST_F(StateMachineTest, AnOperationThatDestroysTheMachineEndsItsWork) {
+  auto& m = Run(R"({"name": "S1", "bind": "A", "transitions": [{"event": "Go", "to": "S2"}]},
+                   {"name": "S2", "bind": "B", "actions": [{"do": "call", "operation": "Test.DestroyMachine"}, {"do": "call", "operation": "Test.Record"},
+                                              {"do": "raise", "event": "Back"}],
+                    "transitions": [{"event": "Back", "to": "S1"}]})");
+  m.TriggerEvent("Go");
+  EXPECT_FALSE(m.IsAlive());
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"enter A", "exit A", "enter B"}));
+  engine().Step();
 }
 
 TEST_F(StateMachineTest, ACycleOfEventsIsCutOffInsteadOfHanging) {
