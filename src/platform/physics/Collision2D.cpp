@@ -13,6 +13,10 @@ Collision2D::Collision2D(uint64_t contactId, Collider2D* collider, Collider2D* o
       m_Rigidbody(collider ? collider->AttachedRigidbody() : nullptr),
       m_Contacts(std::move(contacts)) {}
 
+Collider2D* Collision2D::Collider() const { return m_Collider.Get(); }
+Collider2D* Collision2D::OtherCollider() const { return m_OtherCollider.Get(); }
+Rigidbody2D* Collision2D::Rigidbody() const { return m_Rigidbody.Get(); }
+
 SceneObject* Collision2D::Object() const {
   Collider2D* c = m_Collider.Get();
   return c ? &c->GetObject() : nullptr;

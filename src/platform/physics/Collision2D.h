@@ -28,12 +28,12 @@ class Collision2D {
   Collision2D(uint64_t contactId, Collider2D* collider, Collider2D* otherCollider, std::vector<ContactPoint2D> contacts);
 
   /// The collider touched (the other one); nullptr once destroyed.
-  Collider2D* Collider() const { return m_Collider.Get(); }
+  Collider2D* Collider() const;
   /// The receiving collider.
-  Collider2D* OtherCollider() const { return m_OtherCollider.Get(); }
+  Collider2D* OtherCollider() const;
   /// The other collider's object and body (nullptr when gone or fixed).
   SceneObject* Object() const;
-  Rigidbody2D* Rigidbody() const { return m_Rigidbody.Get(); }
+  Rigidbody2D* Rigidbody() const;
 
   const std::vector<ContactPoint2D>& Contacts() const { return m_Contacts; }
   int ContactCount() const { return static_cast<int>(m_Contacts.size()); }

@@ -14,6 +14,7 @@ namespace {
 
 Vector2 s_Gravity{0, -9.81f};
 bool s_QueriesHitTriggers = false;
+bool s_QueriesStartInColliders = true;
 
 Collider2D* Visible(b2Fixture* fixture) {
   if (fixture->IsSensor() && !s_QueriesHitTriggers) return nullptr;
@@ -57,6 +58,24 @@ class BoxOverlap final : public b2QueryCallback {
   b2Transform m_Xf;
 };
 
+// The first visible collider whose shape holds the point.
+class PointInside final : public b2QueryCallback {
+ public:
+  explicit PointInside(b2Vec2 p) : m_P(p) {}
+  Collider2D* found = nullptr;
+  bool ReportFixture(b2Fixture* fixture) override {
+    Collider2D* c = Visible(fixture);
+    if (c && fixture->TestPoint(m_P)) {
+      found = c;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  b2Vec2 m_P;
+};
+
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 }  // namespace
@@ -66,6 +85,15 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction
   Vector2 d = direction.Normalized();
   if (!world || d == Vector2() || !(distance > 0) || !Finite(origin) || !std::isfinite(distance)) return std::nullopt;
   world->SyncTransforms();
+  if (s_QueriesStartInColliders) {
+    b2Vec2 p(origin.x, origin.y);
+    PointInside inside(p);
+    b2AABB box;
+    box.lowerBound = p;
+    box.upperBound = p;
+    world->World().QueryAABB(&inside, box);
+    if (inside.found) return RaycastHit2D{inside.found, origin, -d, 0};
+  }
   ClosestRay ray;
   Vector2 end = origin + d * distance;
   world->World().RayCast(&ray, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
@@ -102,5 +130,7 @@ void Physics2D::SetGravity(Vector2 gravity) {
 
 bool Physics2D::QueriesHitTriggers() { return s_QueriesHitTriggers; }
 void Physics2D::SetQueriesHitTriggers(bool hit) { s_QueriesHitTriggers = hit; }
+bool Physics2D::QueriesStartInColliders() { return s_QueriesStartInColliders; }
+void Physics2D::SetQueriesStartInColliders(bool hit) { s_QueriesStartInColliders = hit; }
 
 }  // namespace platform

@@ -18,12 +18,13 @@ struct RaycastHit2D {
 /// Queries of the running world and its settings. Queries see enabled colliders only, and
 /// triggers only when QueriesHitTriggers is on (off by default: a probe for ground should not
 /// find a zone). Before answering they take in transforms moved since the last step.
+/// A ray that starts inside a shape hits it at distance 0, its normal against the ray, while
+/// QueriesStartInColliders is on (the default): a probe may start just inside the ground.
 class Physics2D {
  public:
   Physics2D() = delete;
 
   /// The nearest collider hit by the ray from origin along direction within distance.
-  /// A ray that starts inside a shape does not hit that shape.
   static std::optional<RaycastHit2D> Raycast(Vector2 origin, Vector2 direction, float distance);
   /// Every collider whose shape overlaps the box (centre, size, rotation in degrees), in no
   /// particular order. A box with a size of 0 or less on an axis overlaps nothing.
@@ -36,6 +37,8 @@ class Physics2D {
   static void SetGravity(Vector2 gravity);
   static bool QueriesHitTriggers();
   static void SetQueriesHitTriggers(bool hit);
+  static bool QueriesStartInColliders();
+  static void SetQueriesStartInColliders(bool hit);
 };
 
 }  // namespace platform

@@ -64,6 +64,56 @@ struct PendingEvent {
   std::vector<ContactPoint2D> points;  // normals from a toward b
 };
 
+// Whether a solid fixture other than `self` holds the point.
+class SolidAt final : public b2QueryCallback {
+ public:
+  SolidAt(const b2Fixture* self, b2Vec2 p) : m_Self(self), m_P(p) {}
+  bool found = false;
+  bool ReportFixture(b2Fixture* fixture) override {
+    if (fixture == m_Self || fixture->IsSensor() || !fixture->TestPoint(m_P)) return true;
+    found = true;
+    return false;
+  }
+
+ private:
+  const b2Fixture* m_Self;
+  b2Vec2 m_P;
+};
+
+// A circle rolling over two touching blocks meets the corner of the next one a little before
+// the seam (it rests a hair inside the blocks' skin), and the corner's slanted normal kicks it
+// up and back. A corner whose neighbouring block carries the face on past it is no corner of
+// the ground: its contact gets the face's normal, as if the two blocks were one.
+void SmoothInnerCorner(b2World& world, b2Contact* contact) {
+  b2Fixture* polygonFixture = contact->GetFixtureA();
+  if (polygonFixture->GetType() != b2Shape::e_polygon || contact->GetFixtureB()->GetType() != b2Shape::e_circle) return;
+  if (polygonFixture->GetBody()->GetType() != b2_staticBody) return;
+  b2Manifold* m = contact->GetManifold();
+  if (m->pointCount != 1 || m->type != b2Manifold::e_faceA) return;
+  const auto* polygon = static_cast<const b2PolygonShape*>(polygonFixture->GetShape());
+  int count = polygon->m_count;
+  for (int i = 0; i < count; ++i)
+    if (b2Dot(polygon->m_normals[i], m->localNormal) > 0.9999f) return;  // a face contact already
+  int corner = -1;
+  for (int i = 0; i < count && corner < 0; ++i)
+    if (b2DistanceSquared(polygon->m_vertices[i], m->localPoint) < 1e-10f) corner = i;
+  if (corner < 0) return;
+  // The faces on either side of the corner: face `corner` runs from it, the face before ends at it.
+  b2Vec2 faces[2] = {polygon->m_normals[corner], polygon->m_normals[(corner + count - 1) % count]};
+  constexpr float Reach = 0.02f;  // past the skin, inside a neighbour
+  const b2Transform& xf = polygonFixture->GetBody()->GetTransform();
+  int best = -1;
+  for (int f = 0; f < 2; ++f) {
+    b2Vec2 point = b2Mul(xf, polygon->m_vertices[corner] + Reach * faces[1 - f] - Reach * faces[f]);
+    SolidAt probe(polygonFixture, point);
+    b2AABB box;
+    box.lowerBound = box.upperBound = point;
+    world.QueryAABB(&probe, box);
+    if (probe.found && (best < 0 || b2Dot(faces[f], m->localNormal) > b2Dot(faces[best], m->localNormal))) best = f;
+  }
+  if (best >= 0) m->localNormal = faces[best];
+}
+
 struct PhysicsWorld::Impl final : b2ContactListener {
   using Key = std::pair<const Collider2D*, const Collider2D*>;
 
@@ -112,6 +162,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     if (!pair.sensor) AppendPoints(contact, pair, e.points);
     pending.push_back(std::move(e));
   }
+
+  void PreSolve(b2Contact* contact, const b2Manifold*) override { SmoothInnerCorner(world, contact); }
 
   void EndContact(b2Contact* contact) override {
     auto found = pairOf.find(contact);

@@ -160,9 +160,19 @@ TEST_F(QueriesTest, RaycastFindsTheNearestEnabledSolidCollider) {
   EXPECT_EQ(hit->collider->GetObject().Name(), "zone");
 }
 
-TEST_F(QueriesTest, RaycastStartingInsideAShapeDoesNotHitIt) {
+TEST_F(QueriesTest, RaycastStartingInsideAShapeHitsItAtOnceUnlessSwitchedOff) {
   Box("block", {0, 0}, {2, 2});
-  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, -1}, 5));
+  Box("below", {0, -3}, {2, 2});
+  auto hit = Physics2D::Raycast({0, 0.5f}, {0, -1}, 5);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->GetObject().Name(), "block");
+  EXPECT_EQ(hit->distance, 0);
+  EXPECT_EQ(hit->normal, Vector2(0, 1));
+  Physics2D::SetQueriesStartInColliders(false);
+  hit = Physics2D::Raycast({0, 0.5f}, {0, -1}, 5);
+  Physics2D::SetQueriesStartInColliders(true);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->GetObject().Name(), "below");
 }
 
 TEST_F(QueriesTest, OverlapBoxUsesTheRealShapesNotTheirFattenedBoxes) {

@@ -159,3 +159,52 @@ TEST_F(ContactCallbacksTest, WorldGoesWithItsLastCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace physics_test;
+
+class SeamTest : public testing_support::EngineFixture {};
+
+TEST_F(SeamTest, BallRollsOverTouchingBlocksAsOverOneFloor) {
+  struct Run {
+    float minY = 1e9f, maxY = -1e9f, endSpeed = 0;
+  };
+  auto roll = [&](bool separate) {
+    std::vector<SceneObject*> made;
+    if (separate)
+      for (int i = 0; i < 20; ++i) made.push_back(&Box("block", {i + 0.5f, 0.5f}, {1, 1}));
+    else
+      made.push_back(&Box("floor", {10, 0.5f}, {20, 1}));
+    auto& ball = Ball("ball", {1, 1.6f}, 0.4f);  // dropped: it settles a hair into the skin
+    made.push_back(&ball);
+    auto* body = ball.GetComponent<Rigidbody2D>();
+    body->linearDrag = 0.75f;
+    ball.GetComponent<CircleCollider2D>()->density = 47;
+    ball.GetComponent<CircleCollider2D>()->friction = 0.6f;
+    body->SetVelocity({5, 0});
+    // Pushed every step, as a running hero is: it presses on into each corner.
+    auto step = [&] {
+      body->AddForce({2, 0}, ForceMode2D::Impulse);
+      engine().Step(0.02);
+    };
+    for (int i = 0; i < 25; ++i) step();
+    Run run;
+    while (ball.GetTransform().Position().x < 18) {
+      step();
+      float y = ball.GetTransform().Position().y;
+      run.minY = std::min(run.minY, y);
+      run.maxY = std::max(run.maxY, y);
+    }
+    run.endSpeed = body->Velocity().x;
+    for (SceneObject* o : made) SceneObject::Destroy(*o);
+    engine().Step(0.02);
+    return run;
+  };
+  Run solid = roll(false), seams = roll(true);
+  EXPECT_LT(seams.maxY - seams.minY, 0.002f);
+  EXPECT_NEAR(seams.endSpeed, solid.endSpeed, 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/data/ComponentRegistry.h"
+
+namespace game {
+
+void RegisterHeroComponents(platform::ComponentRegistry& registry);
+
+}  // namespace game
