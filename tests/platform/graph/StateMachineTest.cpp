@@ -41,6 +41,11 @@ struct RecordingContainer : platform::Component, platform::GraphStateContainer {
   void OnGraphStateExit(int32_t s) override { g_Log.push_back("exit " + platform::EnumToString(static_cast<Step>(s))); }
 };
 
+// Stands in for the interface's buttons: a press raises the button node's event.
+struct TestButton : platform::Component {
+  void Press() { platform::ButtonPressEvent::Trigger(GetObject()); }
+};
+
 class StateMachineTest : public testing_support::EngineFixture {
  protected:
   StateMachineTest() {
@@ -122,9 +127,9 @@ TEST_F(StateMachineTest, ButtonsAndTapsComeOverTheBus) {
   platform::EventBus::Trigger({platform::EventHooks::Tap, nullptr, "", {}});
   platform::EventBus::Trigger({platform::EventHooks::Tap, nullptr, "", {}});
   EXPECT_EQ(g_Log, (std::vector<std::string>{"op in S1", "op in S1"}));  // a tap without target stays put
-  platform::ButtonPressEvent::Trigger(SceneObject::Create("Cancel"));
+  SceneObject::Create("Cancel").AddComponent<TestButton>().Press();
   EXPECT_EQ(m.CurrentStateName(), "S1");
-  platform::ButtonPressEvent::Trigger(SceneObject::Create("Ok"));
+  SceneObject::Create("Ok").AddComponent<TestButton>().Press();
   EXPECT_EQ(m.CurrentStateName(), "S2");
 }
 
