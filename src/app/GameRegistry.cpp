@@ -1,6 +1,7 @@
 #include "app/GameRegistry.h"
 
 #include "game/flow/RegisterFlowComponents.h"
+#include "game/hero/RegisterHeroComponents.h"
 #include "game/presentation/sound/RegisterSoundComponents.h"
 #include "game/progress/RegisterProgressComponents.h"
 #include "platform/audio/RegisterAudioComponents.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents() {
   auto& registry = platform::ComponentRegistry::Global();
   game::RegisterProgressComponents(registry);
   game::RegisterFlowComponents(registry);
+  game::RegisterHeroComponents(registry);
   platform::RegisterPhysicsComponents(registry);
   platform::RegisterRenderComponents(registry);
   platform::RegisterTilemapComponents(registry);
