@@ -58,7 +58,7 @@ const char* ToString(ActionKind kind);
 
 struct GraphAction {
   ActionKind kind = ActionKind::Quit;
-  std::string variable;  // index into the asset's variables by name (Show, Hide, CompareScene, SetVariable)
+  std::string variable;  // a declared variable (Show, Hide, CompareScene, SetVariable)
   std::string path;      // object path (Show, Hide) when no variable is named
   std::string name;      // event (Raise), operation (Call), timeline (PlayTimeline)
   std::string ifEqual, ifNot;  // events of CompareScene

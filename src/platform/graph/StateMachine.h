@@ -49,7 +49,7 @@ class StateMachine : public Component {
   std::string CurrentStateName() const;
   /// The arguments of the event that led to the current state.
   const std::vector<GraphValue>& EventArgs() const { return m_Args; }
-  /// Events handled so far (transitions fired and events dropped), for tools and tests.
+  /// Transitions fired so far, for tools and tests.
   uint64_t TransitionCount() const { return m_TransitionCount; }
 
   VariableDeclarations& ObjectVariables();
