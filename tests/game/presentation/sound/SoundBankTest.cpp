@@ -118,20 +118,26 @@ TEST_F(SoundBankTest, PitchIsTheStartOrADrawFromTheRange) {
 }
 
 TEST_F(SoundBankTest, EachEffectOperationPlaysItsOwnRecord) {
-  using Op = void (SoundBank::*)();
-  const std::pair<Op, Sound SoundBank::*> effects[] = {
-      {&SoundBank::JumpSound, &SoundBank::jumpSound},       {&SoundBank::DashSound, &SoundBank::dashSound},
-      {&SoundBank::TouchSound, &SoundBank::touchSound},     {&SoundBank::PushSound, &SoundBank::pushSound},
-      {&SoundBank::AccelerationSound, &SoundBank::accelerationSound},
-      {&SoundBank::SpawnSound, &SoundBank::spawnSound},     {&SoundBank::DeadSound, &SoundBank::deadSound},
-      {&SoundBank::WinSound, &SoundBank::winSound},
+  struct Effect {
+    void (*play)(SoundBank&);
+    Sound SoundBank::*record;
+  };
+  const Effect effects[] = {
+      {[](SoundBank& b) { b.JumpSound(); }, &SoundBank::jumpSound},
+      {[](SoundBank& b) { b.DashSound(); }, &SoundBank::dashSound},
+      {[](SoundBank& b) { b.TouchSound(); }, &SoundBank::touchSound},
+      {[](SoundBank& b) { b.PushSound(); }, &SoundBank::pushSound},
+      {[](SoundBank& b) { b.AccelerationSound(); }, &SoundBank::accelerationSound},
+      {[](SoundBank& b) { b.SpawnSound(); }, &SoundBank::spawnSound},
+      {[](SoundBank& b) { b.DeadSound(); }, &SoundBank::deadSound},
+      {[](SoundBank& b) { b.WinSound(); }, &SoundBank::winSound},
   };
   size_t made = 0;
-  for (auto [op, field] : effects) {
-    (bank.*field).audio = Clip("effect");
-    (bank.*op)();
+  for (const Effect& e : effects) {
+    (bank.*e.record).audio = Clip("effect");
+    e.play(bank);
     EXPECT_EQ(Sources(), ++made);
-    EXPECT_TRUE(bank.PlaySound(bank.*field).IsPlaying());
+    EXPECT_TRUE(bank.PlaySound(bank.*e.record).IsPlaying());
     EXPECT_EQ(Sources(), made) << "the operation used the field's record";
   }
 }
