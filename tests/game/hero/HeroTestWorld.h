@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ class HeroWorld : public testing_support::EngineFixture {
   /// The hero template with its centre at `at`.
   SceneObject& MakeHero(Vector2 at) {
     m_Hero = &Templates::Instantiate("hero", Vector3(at.x, at.y, 0));
+    return *m_Hero;
+  }
+  /// The hero template, its fields changed by configure before it wakes.
+  SceneObject& MakeHero(Vector2 at, const std::function<void(SceneObject&)>& configure) {
+    auto& holder = SceneObject::Create("Holder");
+    holder.SetActive(false);
+    m_Hero = &Templates::Instantiate("hero", Vector3(at.x, at.y, 0), &holder);
+    configure(*m_Hero);
+    holder.SetActive(true);
     return *m_Hero;
   }
   /// One separate unit block per cell from column `from`, `count` long, its top at row + 1.
