@@ -1,16 +1,15 @@
 #include "platform/graph/GraphAsset.h"
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/data/DataError.h"
 #include "platform/graph/GraphRegistry.h"
+#include "platform/json/Json.h"
 
 namespace platform {
 
@@ -82,8 +81,6 @@ const GraphVariable* GraphAsset::FindVariable(std::string_view name) const {
 }
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Reads one document, keeping the place (state and field path) for its errors.
 class Reader {
@@ -408,19 +405,21 @@ std::map<std::string, std::string, std::less<>>& Defined() {
 GraphAsset ParseGraph(std::string_view text, const std::string& fileLabel, const GraphRegistry& registry) {
   Json doc;
   try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {
-    throw GraphError(fileLabel, "", "", fmt::format("not valid JSON: {}", e.what()));
+    doc = ParseJson(text, fileLabel);
+  } catch (const DataError& e) {
+    throw GraphError(fileLabel, "", "", e.Detail());
   }
   return Reader(fileLabel, registry).Read(doc);
 }
 
 GraphAsset LoadGraphFile(const std::filesystem::path& file, const GraphRegistry& registry) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw GraphError(file.string(), "", "", "cannot read the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseGraph(text.str(), file.string(), registry);
+  std::string text;
+  try {
+    text = ReadTextFile(file);
+  } catch (const DataError& e) {
+    throw GraphError(file.string(), "", "", e.Detail());
+  }
+  return ParseGraph(text, file.string(), registry);
 }
 
 std::filesystem::path GraphAssets::PathOf(std::string_view name) {

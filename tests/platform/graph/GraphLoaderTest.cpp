@@ -74,7 +74,7 @@ struct Broken {
 TEST(GraphLoaderTest, EachFaultIsAnErrorNamingItsPlace) {
   const std::string ok = R"({"name": "B"})";
   const Broken cases[] = {
-      {"not JSON", "{", "", "", "not valid JSON"},
+      {"not JSON", "{\n  \"states\": [", "", "", "malformed JSON at line 2"},
       {"not an object", "[]", "", "", "must be an object"},
       {"unknown top member", Graph(ok, R"(, "stats": [])"), "", "stats", "unknown member"},
       {"no states", R"({"states": []})", "", "states", "non-empty"},
