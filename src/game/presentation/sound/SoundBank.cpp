@@ -152,20 +152,24 @@ platform::Routine SoundBank::FadeOutSteps(platform::Ref<platform::AudioSource> s
 }
 
 platform::Routine SoundBank::Completing(platform::Routine fade, platform::TaskCompletionSource<void> done) {
+  // A fade that never ends (its bank went first) cancels the task rather than leave its
+  // awaiters waiting for good.
+  struct CancelUnlessDone {
+    platform::TaskCompletionSource<void> done;
+    ~CancelUnlessDone() { done.TrySetCanceled(); }
+  } guard{done};
   co_await std::move(fade);
   done.TrySetResult();
 }
 
-platform::Task<void> SoundBank::MusicFadeIn(platform::AudioSource& source) {
+platform::Task<void> SoundBank::Fade(platform::Routine steps) {
   platform::TaskCompletionSource<void> done;
-  StartRoutine(Completing(FadeInSteps(&source, 0), done));
+  if (StartRoutine(Completing(std::move(steps), done)) == 0) done.TrySetCanceled();
   return done.GetTask();
 }
 
-platform::Task<void> SoundBank::FadeOut(platform::AudioSource& source) {
-  platform::TaskCompletionSource<void> done;
-  StartRoutine(Completing(FadeOutSteps(&source, 0), done));
-  return done.GetTask();
-}
+platform::Task<void> SoundBank::MusicFadeIn(platform::AudioSource& source) { return Fade(FadeInSteps(&source, 0)); }
+
+platform::Task<void> SoundBank::FadeOut(platform::AudioSource& source) { return Fade(FadeOutSteps(&source, 0)); }
 
 }  // namespace game::components

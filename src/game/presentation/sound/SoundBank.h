@@ -73,6 +73,7 @@ class SoundBank : public platform::Component {
   platform::Routine FadeInSteps(platform::Ref<platform::AudioSource> source, uint64_t run);
   platform::Routine FadeOutSteps(platform::Ref<platform::AudioSource> source, uint64_t run);
   static platform::Routine Completing(platform::Routine fade, platform::TaskCompletionSource<void> done);
+  platform::Task<void> Fade(platform::Routine steps);
 
   bool m_IsSoundOn = true;
   bool m_IsMusicOn = true;

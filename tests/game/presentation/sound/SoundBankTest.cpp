@@ -265,6 +265,12 @@ TEST_F(SoundBankTest, FadesCanBeAwaitedFromOutside) {
   StepSeconds(1.1, 0.01);
   EXPECT_TRUE(out.IsCompleted());
   EXPECT_EQ(source.volume, 0.0f);
+
+  auto cut = bank.MusicFadeIn(source);
+  StepSeconds(0.5, 0.01);
+  platform::Component::Destroy(bank);
+  engine().Step();
+  EXPECT_TRUE(cut.IsCanceled()) << "a fade whose bank went ends, cancelled";
 }
 
 TEST_F(SoundBankTest, AnEmptyPlaylistIsAnErrorNotACrash) {
