@@ -216,7 +216,9 @@ TEST_F(SoundBankTest, MusicSwitchedOffStopsAtOnceAndEndsTheRun) {
     EXPECT_FALSE(Music().IsPlaying()) << "stopped at once";
     float volume = Music().volume;
     StepSeconds(0.11, 0.01);
-    EXPECT_EQ(Music().volume, c.offAt == 15 ? volume : 0.0f) << "a fade ends at its next step, a hold leaves it";
+    bool holding = c.offAt == 15;
+    EXPECT_EQ(Music().volume, holding ? volume : 0.0f) << "a fade ends at its next step, a hold leaves it";
+    EXPECT_EQ(engine().Routines().Count(), holding ? 1u : 0u) << "a hold is not cut short";
     StepSeconds(20, 0.1);  // past the hold, if it was holding
     EXPECT_EQ(engine().Routines().Count(), 0u) << "the run ended";
     EXPECT_FALSE(Music().IsPlaying());
