@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/data/SceneLoader.h"
+#include "platform/graph/GraphVariables.h"
 #include "platform/store/MemoryStore.h"
 
 namespace testing_support {
@@ -20,6 +21,7 @@ EngineFixture::EngineFixture() {
 EngineFixture::~EngineFixture() {
   m_Engine.reset();
   platform::Templates::ClearCache();
+  platform::GraphVariables::ResetApplication();  // they outlive scenes, not tests
   platform::Store::SetCurrent(std::move(m_PreviousStore));
   platform::Log::SetStderr(true);
 }
