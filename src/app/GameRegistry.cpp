@@ -2,6 +2,7 @@
 
 #include "game/flow/RegisterFlowComponents.h"
 #include "game/hero/RegisterHeroComponents.h"
+#include "game/level_objects/RegisterLevelComponents.h"
 #include "game/presentation/sound/RegisterSoundComponents.h"
 #include "game/progress/RegisterProgressComponents.h"
 #include "platform/audio/RegisterAudioComponents.h"
@@ -9,6 +10,7 @@
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/render/RegisterRenderComponents.h"
 #include "platform/tilemap/RegisterTilemapComponents.h"
+#include "platform/ui/RegisterUiComponents.h"
 
 namespace app {
 
@@ -20,6 +22,8 @@ void RegisterGameComponents() {
   platform::RegisterPhysicsComponents(registry);
   platform::RegisterRenderComponents(registry);
   platform::RegisterTilemapComponents(registry);
+  platform::RegisterUiComponents(registry);
+  game::RegisterLevelComponents(registry);
   platform::RegisterAudioComponents(registry);
   game::RegisterSoundComponents(registry);
 }

@@ -1,0 +1,86 @@
+#include "game/progress/LevelManager.h"
+
+#include <fmt/format.h>
+
+#include "game/flow/StateGraphManager.h"
+#include "game/flow/StateGraphVariables.h"
+#include "game/presentation/ui/UiController.h"
+#include "game/progress/LevelBlocks.h"
+#include "game/progress/LevelCatalogue.h"
+#include "game/progress/LevelImporter.h"
+#include "game/progress/Singleton.h"
+#include "game/utils/Errors.h"
+#include "platform/core/Engine.h"
+#include "platform/graph/VariableDeclarations.h"
+#include "platform/render/Camera.h"
+
+namespace game::components {
+
+void LevelManager::Describe(platform::Fields<LevelManager>& f) {
+  f.Add("cameraPrefab", &LevelManager::cameraPrefab)
+      .Add("levels", &LevelManager::levels)
+      .Add("tutorialLevels", &LevelManager::tutorialLevels)
+      .Add("catalogue", &LevelManager::catalogue);
+}
+
+LevelManager& LevelManager::Instance() { return Singleton<LevelManager>::Instance(); }
+
+void LevelManager::Awake() {
+  if (!Singleton<LevelManager>::Register(this, true)) return;
+  if (catalogue.empty()) return;
+  LevelCatalogue loaded =
+      LevelCatalogue::Load(platform::Engine::Current().DataDir() / "levels" / (catalogue + ".json"));
+  levels = loaded.Levels();
+  tutorialLevels = loaded.TutorialLevels();
+}
+
+void LevelManager::BuildLevel(int level) {
+  platform::Engine& engine = platform::Engine::Current();
+  LevelBlocks* blocks = engine.FindObjectOfType<LevelBlocks>();
+  if (blocks) {
+    // A level placed into the scene by hand: the catalogue is not consulted.
+    blocks->TileAll();
+  } else {
+    // Out-of-range numbers would read past the catalogue: refuse them by name.
+    if (level < 1 || level > LevelCount())
+      utils::Errors::Throw(fmt::format("Level {0} is outside the catalogue of {1} levels", level, LevelCount()));
+    const LevelInfo& info = levels[static_cast<size_t>(level - 1)];
+    m_LevelIndex = level - 1;
+    m_AverageLevelTime = info.averageLevelTime;
+    m_BestLevelTime = info.bestLevelTime;
+    m_LevelName = info.name;
+    m_Tutorial = InstantiateTutorial(info);
+    blocks = &CopyLevel(info);
+    blocks->TileAll();
+    m_HasRewardedBlocks = blocks->HasRewardedBlocks();
+  }
+  EnsureCamera();
+  StateGraphManager::Application().Set(StateGraphVariables::CurrentLevelName, blocks->GetObject().Name());
+}
+
+LevelBlocks& LevelManager::CopyLevel(const LevelInfo& info) {
+  std::string templateName = LevelImporter::DefineLevelTemplate(info.level);
+  platform::SceneObject& copy = platform::Templates::Instantiate(templateName);
+  auto* blocks = copy.GetComponentInChildren<LevelBlocks>(true);
+  if (!blocks) {
+    platform::SceneObject::Destroy(copy);
+    utils::Errors::Throw(fmt::format("Level template {0} has no LevelBlocks", templateName));
+  }
+  return *blocks;
+}
+
+void LevelManager::EnsureCamera() {
+  if (platform::Engine::Current().FindObjectOfType<platform::Camera>()) return;
+  if (!cameraPrefab) utils::Errors::Throw("The level scene has no camera and LevelManager has no cameraPrefab");
+  platform::SceneObject& copy = cameraPrefab.Instantiate();
+  auto* camera = copy.GetComponentInChildren<platform::Camera>(true);
+  if (!camera) utils::Errors::Throw(fmt::format("Camera template {0} has no Camera", cameraPrefab.name));
+  UiController::Instance().SetLevelCamera(*camera);
+}
+
+platform::SceneObject* LevelManager::InstantiateTutorial(const LevelInfo& info) {
+  if (!info.tutorial) return nullptr;
+  return &info.tutorial.Instantiate(UiController::Instance().Panels());
+}
+
+}  // namespace game::components
