@@ -1,13 +1,12 @@
 #include "platform/audio/AudioClips.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/audio/EffectSynth.h"
 #include "platform/audio/MusicSynth.h"
 #include "platform/core/Engine.h"
 #include "platform/data/DataError.h"
+#include "platform/json/Json.h"
 
 namespace platform {
 namespace {
@@ -37,12 +36,9 @@ AudioClipPtr AudioClips::Load(const std::filesystem::path& dataDir, std::string_
   std::string key = file.lexically_normal().string();
   if (auto it = Cache().find(key); it != Cache().end()) return it->second;
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError({file.string(), {}, {}, {}}, "file not found or unreadable");
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::vector<float> samples = folder == "sounds" ? SynthesizeEffect(ParseEffect(text.str(), file.string()), SampleRate)
-                                                  : SynthesizeMusic(ParseMusic(text.str(), file.string()), SampleRate);
+  std::string text = ReadTextFile(file);
+  std::vector<float> samples = folder == "sounds" ? SynthesizeEffect(ParseEffect(text, file.string()), SampleRate)
+                                                  : SynthesizeMusic(ParseMusic(text, file.string()), SampleRate);
   auto clip = std::make_shared<const AudioClip>(std::string(name), std::move(samples), SampleRate);
   Cache().emplace(key, clip);
   return clip;

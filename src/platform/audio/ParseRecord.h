@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/data/DataError.h"
 #include "platform/data/Fields.h"
 #include "platform/data/Value.h"
+#include "platform/json/Json.h"
 
 namespace platform::audio_detail {
 
@@ -29,14 +29,7 @@ inline void CheckRange(std::string_view field, double value, double min, double 
 /// file and the field.
 template <class T, class Check>
 T ParseRecord(std::string_view text, const std::string& file, Check check) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    std::string what = e.what();
-    auto bracket = what.find("] ");
-    throw DataError({file, {}, {}, {}}, "malformed JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
-  }
+  Json doc = ParseJson(text, file);
   T out;
   try {
     NoReferences context;
