@@ -30,7 +30,8 @@ struct ColliderShape {
 /// overlaps instead of colliding; overlaps and contacts need a dynamic body on one side.
 /// A disabled collider is out of the simulation and of every query.
 ///
-/// The fields may be changed at any time; a change reaches the simulation at the next step.
+/// The fields may be changed at any time; a change reaches the simulation at the next step
+/// (for a fixed collider left alone for a while, within a few steps: see PhysicsWorld).
 class Collider2D : public Component {
  public:
   bool isTrigger = false;
@@ -90,6 +91,8 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> m_Fixtures;
   bool m_Built = false;
   int32_t m_WorldIndex = -1;
+  bool m_Hot = false;  // watched every step
+  uint64_t m_HotUntil = 0;
   std::vector<PoseStamp> m_Pose;  // the object and its ancestors at the last build or move
   bool m_BuiltTrigger = false;
   float m_BuiltDensity = 0, m_BuiltFriction = 0, m_BuiltBounciness = 0;

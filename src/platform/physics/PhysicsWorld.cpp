@@ -269,6 +269,7 @@ void PhysicsWorld::Remove(Rigidbody2D& body) {
 void PhysicsWorld::Add(Collider2D& collider) {
   collider.m_WorldIndex = static_cast<int32_t>(m_Colliders.size());
   m_Colliders.push_back(&collider);
+  MakeHot(collider);
 }
 
 void PhysicsWorld::Remove(Collider2D& collider) {
@@ -279,6 +280,10 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     m_Colliders.pop_back();
   }
   collider.m_WorldIndex = -1;
+  if (collider.m_Hot) {
+    std::erase(m_Hot, &collider);
+    collider.m_Hot = false;
+  }
   ReleaseIfEmpty();
 }
 
@@ -289,7 +294,36 @@ void PhysicsWorld::ReleaseIfEmpty() {
   delete this;
 }
 
-void PhysicsWorld::SyncTransforms() {
+bool PhysicsWorld::Refresh(Collider2D& c) {
+  if (c.ShapeChanged() || c.MaterialChanged()) {
+    c.Unbuild();
+    c.Build();
+    return true;
+  }
+  if (c.m_Attached || !c.PoseChanged()) return false;
+  Transform& t = c.GetTransform();
+  if (t.LossyScale() != c.m_BuiltScale) {
+    c.Unbuild();
+    c.Build();
+  } else if (c.m_OwnBody) {
+    Vector2 p = t.Position();
+    c.m_OwnBody->SetTransform(b2Vec2(p.x, p.y), t.Rotation() * b2_pi / 180.0f);
+    c.RememberPose();
+  }
+  return true;
+}
+
+void PhysicsWorld::MakeHot(Collider2D& c) {
+  c.m_HotUntil = m_StepCount + HotSteps;
+  if (!c.m_Hot) {
+    c.m_Hot = true;
+    m_Hot.push_back(&c);
+  }
+}
+
+void PhysicsWorld::SyncTransforms() { Sync(true); }
+
+void PhysicsWorld::Sync(bool everything) {
   for (Rigidbody2D* body : m_Bodies) {
     body->ApplyFields();
     Transform& t = body->GetTransform();
@@ -301,24 +335,29 @@ void PhysicsWorld::SyncTransforms() {
       body->m_WrittenRotation = r;
     }
   }
-  // Index loop: a rebuild keeps the collider in its slot.
-  for (size_t i = 0; i < m_Colliders.size(); ++i) {
-    Collider2D& c = *m_Colliders[i];
-    if (c.ShapeChanged() || c.MaterialChanged()) {
-      c.Unbuild();
-      c.Build();
-    } else if (!c.m_Attached && c.PoseChanged()) {
-      Vector3 scale = c.GetTransform().LossyScale();
-      if (scale != c.m_BuiltScale) {
-        c.Unbuild();
-        c.Build();
-      } else if (c.m_OwnBody) {
-        Transform& t = c.GetTransform();
-        Vector2 p = t.Position();
-        c.m_OwnBody->SetTransform(b2Vec2(p.x, p.y), t.Rotation() * b2_pi / 180.0f);
-        c.RememberPose();
-      }
+  if (everything) {
+    for (Collider2D* c : m_Colliders)
+      if (Refresh(*c)) MakeHot(*c);
+    return;
+  }
+  // Colliders on bodies, new ones and those that changed lately are looked at every step;
+  // the others, fixed level pieces that rarely move, a slice per step.
+  for (size_t i = 0; i < m_Hot.size();) {
+    Collider2D& c = *m_Hot[i];
+    if (Refresh(c)) c.m_HotUntil = m_StepCount + HotSteps;
+    if (c.m_Attached || m_StepCount < c.m_HotUntil) {
+      ++i;
+    } else {
+      c.m_Hot = false;
+      m_Hot[i] = m_Hot.back();
+      m_Hot.pop_back();
     }
+  }
+  size_t slice = (m_Colliders.size() + ColdSlices - 1) / ColdSlices;
+  for (size_t k = 0; k < slice && !m_Colliders.empty(); ++k) {
+    if (m_ColdCursor >= m_Colliders.size()) m_ColdCursor = 0;
+    Collider2D& c = *m_Colliders[m_ColdCursor++];
+    if (!c.m_Hot && Refresh(c)) MakeHot(c);
   }
 }
 
@@ -338,7 +377,7 @@ void PhysicsWorld::WriteBackBodies() {
 void PhysicsWorld::FixedStep(float dt) {
   if (!m_Engine.IsPlaying()) return;
   m_Busy = true;
-  SyncTransforms();
+  Sync(false);
   m_Impl->world.Step(dt, VelocityIterations, PositionIterations);
   ++m_StepCount;
   WriteBackBodies();

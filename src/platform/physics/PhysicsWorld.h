@@ -15,7 +15,9 @@ class Rigidbody2D;
 /// The 2D simulation of the running engine, one of its systems. It is made and added to the
 /// engine when the first body or collider is enabled, and goes when the last one does.
 ///
-/// Each fixed step: moved transforms and changed fields are taken in, the world is stepped,
+/// Each fixed step: moved transforms and changed fields are taken in (of a fixed collider that
+/// has not changed for a while, within ColdSlices steps; queries take in everything at once),
+/// the world is stepped,
 /// bodies move their transforms, then the contact and trigger callbacks collected during the
 /// step are dispatched in the order the simulation found them (enters and exits), followed by
 /// the stays of every contact and overlap still present, oldest first. Handlers may switch a
@@ -24,13 +26,18 @@ class Rigidbody2D;
 /// The world does not step while the game is edited.
 class PhysicsWorld final : public EngineSystem {
  public:
+  /// Steps a fixed collider stays watched every step after it was made or last changed.
+  static constexpr uint64_t HotSteps = 50;
+  /// The other fixed colliders are looked at one slice of this many per step.
+  static constexpr size_t ColdSlices = 8;
+
   ~PhysicsWorld() override;
 
   static PhysicsWorld& Current();
   static PhysicsWorld* CurrentOrNull();
 
   void FixedStep(float dt) override;
-  /// Takes in transforms moved and fields changed since the last step.
+  /// Takes in every transform moved and field changed since the last step.
   void SyncTransforms();
   uint64_t StepCount() const { return m_StepCount; }
 
@@ -47,6 +54,9 @@ class PhysicsWorld final : public EngineSystem {
   void Add(Collider2D& collider);
   void Remove(Collider2D& collider);
   void ReleaseIfEmpty();
+  void Sync(bool everything);
+  bool Refresh(Collider2D& collider);
+  void MakeHot(Collider2D& collider);
   void Dispatch();
   void WriteBackBodies();
 
@@ -54,6 +64,8 @@ class PhysicsWorld final : public EngineSystem {
   std::unique_ptr<Impl> m_Impl;
   std::vector<Rigidbody2D*> m_Bodies;
   std::vector<Collider2D*> m_Colliders;
+  std::vector<Collider2D*> m_Hot;
+  size_t m_ColdCursor = 0;
   uint64_t m_StepCount = 0;
   bool m_Busy = false;  // stepping or dispatching: the world must not go away
 };

@@ -2,6 +2,7 @@
 
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsTestSupport.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "support/EngineFixture.h"
 
@@ -193,6 +194,27 @@ TEST_F(QueriesTest, QueriesSeeAFixedColliderMovedSinceTheLastStep) {
   EXPECT_NE(Physics2D::OverlapBox({5, 0}, {0.5f, 0.5f}), nullptr);
   a.GetComponent<BoxCollider2D>()->size = {20, 1};
   EXPECT_NE(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace physics_test;
+
+class FixedColliderSyncTest : public testing_support::EngineFixture {};
+
+TEST_F(FixedColliderSyncTest, LongStillColliderMovedIsInPlaceWithinTheColdSlices) {
+  auto& floor = Box("floor", {0, 0}, {4, 1});
+  for (int i = 0; i < 100; ++i) Box("filler", {10.0f + 2 * i, 0}, {1, 1});
+  for (uint64_t i = 0; i < PhysicsWorld::HotSteps + 5; ++i) engine().Step(0.02);
+  auto& ball = Ball("ball", {5, 0.98f});
+  ball.GetComponent<Rigidbody2D>()->gravityScale = 0;
+  auto& log = ball.AddComponent<ContactLog>();
+  floor.GetTransform().SetPosition({5, 0, 0});  // now under the ball, touching it
+  for (size_t i = 0; i < PhysicsWorld::ColdSlices + 1; ++i) engine().Step(0.02);
+  EXPECT_EQ(log.Count("CollisionEnter"), 1);
 }
 
 }  // namespace
