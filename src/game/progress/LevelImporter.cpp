@@ -644,7 +644,8 @@ ImportedLevel LevelImporter::Import(std::string_view text, const std::string& fi
 
   CheckPart(kinds.Map(), "map", file, "(map)", {}, registry);
   if (!level.groups.empty()) CheckPart(kinds.Layer(), "layer", file, "layer '" + level.groups[0].name + "'", {}, registry);
-  for (const auto& [name, kind] : reader.UsedKinds()) {
+  for (const auto& [used, kind] : reader.UsedKinds()) {
+    const std::string& name = used;
     auto first = std::find_if(level.objects.begin(), level.objects.end(), [&](const LevelObjectInfo& o) { return o.kind == name; });
     CheckPart(*kind, name, file, fmt::format("#{}", first->id), kind->templateName, registry);
   }

@@ -424,3 +424,27 @@ TEST_F(LevelImporterTest, TiledRoundTripKeepsTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worked example of docs/levels.md, object for object.
+TEST_F(LevelImporterTest, TheDocumentedExampleImportsAsDocumented) {
+  Json objects = Json::array({Rect(1, "Block", 0, 256, 960, 64), Rect(2, "Block", 448, 160, 64, 96),
+                              Rect(3, "JumpBlock", 352, 224, 64, 32, Json::array({Prop("impulse", "string", "0, 12000")})),
+                              Point(4, "HeroStart", 80, 240), Rect(5, "LevelEnd", 832, 128, 96, 128)});
+  Json rewarded = {{"name", "Rewarded"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1},
+                   {"objects", Json::array({Rect(6, "Block", 416, 224, 32, 32)})},
+                   {"properties", Json::array({Prop("isRegular", "bool", false), Prop("isRewarded", "bool", true)})}};
+  Json map = Map(objects, Json::array({rewarded}));
+  map["width"] = 30;
+  ImportedLevel level = Import(map);
+  Json expected = Json::parse(R"({ "name": "JumpBlock 3", "position": [12.0, 2.5, 0.5], "scale": [2.0, 1.0, 1],
+    "components": [
+      { "type": "BoxCollider2D", "size": [1, 1] },
+      { "type": "AutoBlock", "x": 12, "y": 2, "width": 2, "height": 1, "flipX": false, "flipY": false,
+        "terrainTiles": "jump" },
+      { "type": "JumpBlock", "impulse": [0.0, 12000.0] } ] })");
+  EXPECT_EQ(Child(level, "JumpBlock 3"), expected);
+}
+
+}  // namespace
