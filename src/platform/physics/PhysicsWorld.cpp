@@ -64,13 +64,16 @@ struct PendingEvent {
   std::vector<ContactPoint2D> points;  // normals from a toward b
 };
 
-// Whether a solid fixture other than `self` holds the point.
+// Whether a solid fixed fixture other than `self` holds the point: ground, never a body
+// that moves (the rolling circle itself may reach down there after a hard landing).
 class SolidAt final : public b2QueryCallback {
  public:
   SolidAt(const b2Fixture* self, b2Vec2 p) : m_Self(self), m_P(p) {}
   bool found = false;
   bool ReportFixture(b2Fixture* fixture) override {
-    if (fixture == m_Self || fixture->IsSensor() || !fixture->TestPoint(m_P)) return true;
+    if (fixture == m_Self || fixture->IsSensor() || fixture->GetBody()->GetType() != b2_staticBody ||
+        !fixture->TestPoint(m_P))
+      return true;
     found = true;
     return false;
   }
