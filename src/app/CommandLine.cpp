@@ -14,6 +14,7 @@
 
 #include "app/GameRegistry.h"
 #include "app/Subcommand.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -38,6 +39,7 @@ int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
   std::filesystem::path storeFile =
       options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
   platform::Store::SetCurrent(platform::SqliteStore::OpenOrRecover(storeFile));
+  auto audio = platform::AudioSystem::Start(engine);
 
   if (!headless) platform::Log::Info("no window yet: running headless (stop with Ctrl-C)");
   try {
