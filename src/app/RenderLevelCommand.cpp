@@ -122,8 +122,8 @@ class RenderLevelCommand : public Subcommand {
       std::filesystem::path file = m_Level.size() > 4 && m_Level.ends_with(".tmj")
                                        ? std::filesystem::path(m_Level)
                                        : game::LevelImporter::LevelFile(m_Level);
-      game::ImportedLevel level = game::LevelImporter::Read(platform::ReadTextFile(file), file.string(),
-                                                             file.stem().string(), *game::LevelObjectKinds::Default());
+      // The full import, so that a level the game could not build shows its error, not a picture.
+      game::ImportedLevel level = game::LevelImporter::ImportFile(file, *game::LevelObjectKinds::Default());
       platform::SoftwareCanvas canvas = Draw(level, *game::LevelObjectKinds::Default());
       platform::PngWriter::Write(m_Out, {canvas.Width(), canvas.Height(), canvas.Pixels()});
       std::cout << fmt::format("{}: {} x {} px\n", m_Out, canvas.Width(), canvas.Height());
