@@ -8,7 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LevelTestComponents.h"
+#include "game/hero/RegisterHeroComponents.h"
+#include "game/level_objects/RegisterLevelComponents.h"
+#include "game/level_objects/blocks/AutoBlock.h"
+#include "game/level_objects/zones/SpawnPosition.h"
+#include "game/progress/RegisterProgressComponents.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/physics/RegisterPhysicsComponents.h"
+#include "platform/render/RegisterRenderComponents.h"
+#include "platform/tilemap/RegisterTilemapComponents.h"
 #include "game/progress/LevelImporter.h"
 #include "platform/data/DataError.h"
 #include "platform/data/SceneLoader.h"
@@ -74,8 +82,15 @@ Json Minimal(Json more = Json::array()) {
 class LevelImporterTest : public testing_support::EngineFixture {
  protected:
   LevelImporterTest() {
-    level_test::RegisterLevelStandIns();
-    level_test::AddIfMissing<PlayingProbe>(platform::ComponentRegistry::Global(), "PlayingProbe");
+    // The real kinds the table and the hero template name.
+    auto& registry = platform::ComponentRegistry::Global();
+    platform::RegisterPhysicsComponents(registry);
+    platform::RegisterRenderComponents(registry);
+    platform::RegisterTilemapComponents(registry);
+    game::RegisterProgressComponents(registry);
+    game::RegisterHeroComponents(registry);
+    game::RegisterLevelComponents(registry);
+    registry.Add<PlayingProbe>("PlayingProbe");
   }
 
   const LevelObjectKinds& kinds = *LevelObjectKinds::Default();
@@ -174,7 +189,7 @@ TEST_F(LevelImporterTest, PointsPropertiesLayersAndReferences) {
   EXPECT_TRUE(level.groups[1].isRewarded);
   EXPECT_FALSE(level.groups[1].isRegular);
 
-  EXPECT_EQ(Child(level, "HeroStart 2")["template"], "Hero");
+  EXPECT_EQ(Child(level, "HeroStart 2")["template"], "hero");
   EXPECT_EQ(Child(level, "HeroStart 2")["position"], Json::array({1.5, 2.5, 0.0}));
   EXPECT_EQ(Child(level, "SpawnPoint 10")["position"], Json::array({9.5, 2.5, 0.0}));
   Json cp = Child(level, "Checkpoint 11");
@@ -188,14 +203,16 @@ TEST_F(LevelImporterTest, PointsPropertiesLayersAndReferences) {
   EXPECT_EQ(pf["scale"], Json::array({-1.0, 1.0, 1}));
   EXPECT_EQ(Component(Child(level, "Lava 13"), "LavaLift")["liftSpeed"], 1.0);
 
-  // The template builds into real objects with the fields set.
+  // The template builds into real objects with the fields set (as while editing, where the
+  // spawn marker stays).
+  engine().SetPlaying(false);
   platform::Templates::Define("levels/test", level.templateJson);
   platform::SceneObject& root = platform::Templates::Instantiate("levels/test");
-  auto* position = root.GetComponentInChildren<level_test::SpawnPosition>();
+  auto* position = root.GetComponentInChildren<game::components::SpawnPosition>();
   ASSERT_NE(position, nullptr);
   ASSERT_TRUE(position->spawnPoint);
   EXPECT_EQ(position->spawnPoint->Name(), "SpawnPoint 10");
-  EXPECT_EQ(root.GetComponentsInChildren<level_test::AutoBlock>().size(), 2u);
+  EXPECT_EQ(root.GetComponentsInChildren<game::components::AutoBlock>().size(), 2u);
 }
 
 TEST_F(LevelImporterTest, ImportRunsInEditingModeAndRestoresIt) {
