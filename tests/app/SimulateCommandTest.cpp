@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+fs::path Rollhop() { return fs::canonical("/proc/self/exe").parent_path().parent_path() / "src" / "rollhop"; }
+
+class SimulateCommandTest : public ::testing::Test {
+ protected:
+  SimulateCommandTest() : dir(fs::temp_directory_path() / ("rollhop-simulate-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir);
+  }
+  ~SimulateCommandTest() override { fs::remove_all(dir); }
+
+  // A 20 x 10 map: a floor two rows high, the hero's start at cell (3, 2), a hazard on the
+  // floor at cell 10, the exit over cells 15..16.
+  fs::path WriteHazardLevel() {
+    Json objects = Json::array({
+        {{"id", 1}, {"type", "Block"}, {"x", 0}, {"y", 256}, {"width", 640}, {"height", 64}},
+        {{"id", 2}, {"type", "HeroStart"}, {"x", 112}, {"y", 240}, {"point", true}},
+        {{"id", 3}, {"type", "Hazard"}, {"name", "Spikes"}, {"x", 320}, {"y", 224}, {"width", 32}, {"height", 32}},
+        {{"id", 4}, {"type", "LevelEnd"}, {"x", 480}, {"y", 160}, {"width", 64}, {"height", 96}},
+    });
+    Json layer = {{"name", "Regular"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1}, {"objects", objects}};
+    Json map = {{"type", "map"}, {"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32},
+                {"width", 20}, {"height", 10}, {"layers", Json::array({layer})}};
+    fs::path file = dir / "hazard.tmj";
+    std::ofstream(file) << map.dump();
+    return file;
+  }
+
+  // Runs the command; its standard output lands in `out`, its errors in `err`.
+  int Run(const std::string& args) {
+    std::string command = "'" + Rollhop().string() + "' simulate " + args + " > '" + (dir / "out.txt").string() +
+                          "' 2> '" + (dir / "err.txt").string() + "'";
+    int status = std::system(command.c_str());
+    out = Read(dir / "out.txt");
+    err = Read(dir / "err.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir;
+  std::string out, err;
+};
+
+TEST_F(SimulateCommandTest, ACatalogueLevelPlayedTwiceGivesTheSameReportToTheBit) {
+  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  std::string first = out;
+  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  EXPECT_EQ(out, first);
+  Json report = Json::parse(first);
+  EXPECT_TRUE(report["reachedExit"]);
+  EXPECT_TRUE(report["hit"].is_null());
+  EXPECT_EQ(report["checkpoints"].size(), 1u);
+  EXPECT_LT(report["time"].get<double>(), 30);
+  const Json& path = report["path"];
+  ASSERT_GE(path.size(), 3u);
+  EXPECT_NEAR(path[1][0].get<double>() - path[0][0].get<double>(), 0.1, 1e-9) << "sampled every 0.1 s";
+  EXPECT_NEAR(path.back()[0].get<double>(), report["time"].get<double>(), 0.1);
+
+  ASSERT_EQ(Run("level01 --max-seconds 30"), 0) << err;
+  EXPECT_NE(out, first) << "other taps, another run";
+  EXPECT_FALSE(Json::parse(out)["reachedExit"]);
+}
+
+TEST_F(SimulateCommandTest, ReportsTheFirstHitWithItsTimeAndWhatWasHit) {
+  ASSERT_EQ(Run("'" + WriteHazardLevel().string() + "' --mode regular"), 0) << err;
+  Json report = Json::parse(out);
+  EXPECT_FALSE(report["reachedExit"]);
+  ASSERT_TRUE(report["hit"].is_object()) << out;
+  EXPECT_NE(report["hit"]["object"].get<std::string>().find("Spikes"), std::string::npos) << out;
+  EXPECT_EQ(report["hit"]["time"], report["time"]) << "the run ends at the first hit";
+  EXPECT_GT(report["time"].get<double>(), 0.5);
+}
+
+TEST_F(SimulateCommandTest, BadInputFailsWithAMessage) {
+  struct Case {
+    const char* args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"level01 --taps 1,soon", 2, "'soon' is not a time"},
+      {"level01 --taps -1", 2, "is not a time"},
+      {"no-such-level", 1, "no-such-level"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(c.args), c.code);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_TRUE(out.empty());
+  }
+}
+
+}  // namespace
