@@ -23,6 +23,9 @@ using platform::DataError;
 using platform::Vector2;
 
 constexpr double MaxCoordinate = 1e7;  // px; keeps cells well inside int range
+// Blocks paint every cell they cover; a bound on their sides keeps a broken map from
+// making the build walk billions of cells.
+constexpr int MaxGridSide = 1000;
 constexpr float BlockZ = 0.5f;
 
 const char* KindOf(const Json& v) {
@@ -343,7 +346,11 @@ class Reader {
         p.maxX = worldX(x + w);
         p.maxY = worldY(y);
         p.minY = worldY(y + hh);
-        if (kind.grid) gridFields();
+        if (kind.grid) {
+          gridFields();
+          if (p.width > MaxGridSide) Fail("width", fmt::format("wider than {} cells", MaxGridSide));
+          if (p.height > MaxGridSide) Fail("height", fmt::format("higher than {} cells", MaxGridSide));
+        }
         break;
       }
       case Kinds::Shape::Triangle:
@@ -421,6 +428,8 @@ class Reader {
       p.height = static_cast<int>(std::lround(p.maxY - p.minY));
       p.cellX = left + p.width / 2;
       p.cellY = bottom + p.height / 2;
+      if (p.width > MaxGridSide || p.height > MaxGridSide)
+        Fail("polygon", fmt::format("larger than {} cells on a side", MaxGridSide));
     }
   }
 

@@ -288,6 +288,7 @@ TEST_F(LevelImporterTest, ABrokenMapFailsNamingFileObjectAndField) {
        "#9", "polygon"},
       {"block off the grid", [](Json& m) { ObjectOf(m, 0)["x"] = 40; }, "#1", "x"},
       {"block of no width", [](Json& m) { ObjectOf(m, 0)["width"] = 0; }, "#1", "width"},
+      {"block of 2000 cells", [](Json& m) { ObjectOf(m, 0)["height"] = 32 * 2000; }, "#1", "height"},
       {"rotated object", [](Json& m) { ObjectOf(m, 2)["rotation"] = 45; }, "#3", "rotation"},
       {"ellipse", [](Json& m) { ObjectOf(m, 2)["ellipse"] = true; }, "#3", "ellipse"},
       {"coordinate not a number", [](Json& m) { ObjectOf(m, 2)["y"] = "10"; }, "#3", "y"},
