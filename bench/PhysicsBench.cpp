@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/RegisterRenderComponents.h"
@@ -115,6 +116,24 @@ void BM_EngineFixedStepWithHero(benchmark::State& state) {
   platform::Store::SetCurrent(std::move(previous));
 }
 BENCHMARK(BM_EngineFixedStepWithHero)->Unit(benchmark::kMicrosecond);
+
+// One neighbour probe of the kind the blocks make while a level is tiled, in a level of 1,000
+// fixed blocks: a level tiles with two probes per block, so one must not cost a sweep of all.
+void BM_OverlapBoxIn1000Blocks(benchmark::State& state) {
+  platform::Engine engine(std::make_unique<platform::VirtualClock>());
+  for (int i = 0; i < 1000; ++i) {
+    auto& o = platform::SceneObject::Create("Block");
+    o.GetTransform().SetPosition({(i % 100) + 0.5f, (i / 100) * 2 + 0.5f, 0});
+    o.AddComponent<platform::BoxCollider2D>();
+  }
+  int i = 0;
+  for (auto _ : state) {
+    float x = (i % 100) + 0.5f, y = ((i / 100) % 10) * 2 + 0.5f;
+    benchmark::DoNotOptimize(platform::Physics2D::OverlapBoxAll({x, y}, {1.5f, 0.5f}));
+    ++i;
+  }
+}
+BENCHMARK(BM_OverlapBoxIn1000Blocks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

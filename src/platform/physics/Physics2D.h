@@ -17,7 +17,10 @@ struct RaycastHit2D {
 
 /// Queries of the running world and its settings. Queries see enabled colliders only, and
 /// triggers only when QueriesHitTriggers is on (off by default: a probe for ground should not
-/// find a zone). Before answering they take in transforms moved since the last step.
+/// find a zone). Bodies are always seen where their transforms are. Fixed colliders are seen
+/// as they were at the first query of the frame or physics step (or after colliders came or
+/// went): code that moves or reshapes one and then queries again within the same frame calls
+/// SyncTransforms first.
 /// A ray that starts inside a shape hits it at distance 0, its normal against the ray, while
 /// QueriesStartInColliders is on (the default): a probe may start just inside the ground.
 class Physics2D {
@@ -31,6 +34,9 @@ class Physics2D {
   static std::vector<Collider2D*> OverlapBoxAll(Vector2 center, Vector2 size, float angle = 0);
   /// One of them, or nullptr.
   static Collider2D* OverlapBox(Vector2 center, Vector2 size, float angle = 0);
+
+  /// Takes in every moved transform and changed collider field now.
+  static void SyncTransforms();
 
   /// World gravity, (0, -9.81) unless set; applies to the running world at once.
   static Vector2 Gravity();

@@ -263,9 +263,13 @@ PhysicsWorld* PhysicsWorld::CurrentOrNull() {
 
 b2World& PhysicsWorld::World() { return m_Impl->world; }
 
-void PhysicsWorld::Add(Rigidbody2D& body) { m_Bodies.push_back(&body); }
+void PhysicsWorld::Add(Rigidbody2D& body) {
+  m_Bodies.push_back(&body);
+  ++m_Changes;
+}
 void PhysicsWorld::Remove(Rigidbody2D& body) {
   std::erase(m_Bodies, &body);
+  ++m_Changes;
   ReleaseIfEmpty();
 }
 
@@ -273,6 +277,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
   collider.m_WorldIndex = static_cast<int32_t>(m_Colliders.size());
   m_Colliders.push_back(&collider);
   MakeHot(collider);
+  ++m_Changes;
 }
 
 void PhysicsWorld::Remove(Collider2D& collider) {
@@ -283,6 +288,7 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     m_Colliders.pop_back();
   }
   collider.m_WorldIndex = -1;
+  ++m_Changes;
   if (collider.m_Hot) {
     std::erase(m_Hot, &collider);
     collider.m_Hot = false;
@@ -324,9 +330,26 @@ void PhysicsWorld::MakeHot(Collider2D& c) {
   }
 }
 
-void PhysicsWorld::SyncTransforms() { Sync(true); }
+void PhysicsWorld::SyncTransforms() {
+  Sync(true);
+  m_QueryEpoch = QueryEpoch();
+}
 
-void PhysicsWorld::Sync(bool everything) {
+PhysicsWorld::Epoch PhysicsWorld::QueryEpoch() const {
+  return {m_Engine.FrameCount(), m_Engine.FixedStepCount(), m_Changes};
+}
+
+void PhysicsWorld::SyncForQuery() {
+  // A level's blocks each probe their neighbours as it is tiled: checking every collider for
+  // every probe would make that quadratic. Bodies are few and always taken in.
+  if (QueryEpoch() == m_QueryEpoch) {
+    SyncBodies();
+    return;
+  }
+  SyncTransforms();
+}
+
+void PhysicsWorld::SyncBodies() {
   for (Rigidbody2D* body : m_Bodies) {
     body->ApplyFields();
     Transform& t = body->GetTransform();
@@ -338,6 +361,10 @@ void PhysicsWorld::Sync(bool everything) {
       body->m_WrittenRotation = r;
     }
   }
+}
+
+void PhysicsWorld::Sync(bool everything) {
+  SyncBodies();
   if (everything) {
     for (Collider2D* c : m_Colliders)
       if (Refresh(*c)) MakeHot(*c);

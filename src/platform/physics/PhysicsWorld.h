@@ -39,6 +39,9 @@ class PhysicsWorld final : public EngineSystem {
   void FixedStep(float dt) override;
   /// Takes in every transform moved and field changed since the last step.
   void SyncTransforms();
+  /// What a query takes in: everything, the first time in a frame or step or after colliders
+  /// came or went; the bodies alone otherwise.
+  void SyncForQuery();
   uint64_t StepCount() const { return m_StepCount; }
 
   b2World& World();
@@ -54,6 +57,12 @@ class PhysicsWorld final : public EngineSystem {
   void Add(Collider2D& collider);
   void Remove(Collider2D& collider);
   void ReleaseIfEmpty();
+  struct Epoch {
+    uint64_t frame = ~0ull, fixedStep = 0, changes = 0;
+    bool operator==(const Epoch&) const = default;
+  };
+  Epoch QueryEpoch() const;
+  void SyncBodies();
   void Sync(bool everything);
   bool Refresh(Collider2D& collider);
   void MakeHot(Collider2D& collider);
@@ -66,6 +75,8 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Collider2D*> m_Colliders;
   std::vector<Collider2D*> m_Hot;
   size_t m_ColdCursor = 0;
+  uint64_t m_Changes = 0;  // colliders or bodies added or removed
+  Epoch m_QueryEpoch;
   uint64_t m_StepCount = 0;
   bool m_Busy = false;  // stepping or dispatching: the world must not go away
 };

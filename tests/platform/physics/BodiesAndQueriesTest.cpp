@@ -187,13 +187,27 @@ TEST_F(QueriesTest, OverlapBoxUsesTheRealShapesNotTheirFattenedBoxes) {
   EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
 }
 
-TEST_F(QueriesTest, QueriesSeeAFixedColliderMovedSinceTheLastStep) {
+TEST_F(QueriesTest, QueriesSeeFixedCollidersAsOfTheFrameOrAnExplicitSync) {
   auto& a = Box("a", {0, 0}, {1, 1});
   a.GetTransform().SetPosition({5, 0, 0});
   EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
   EXPECT_NE(Physics2D::OverlapBox({5, 0}, {0.5f, 0.5f}), nullptr);
+
   a.GetComponent<BoxCollider2D>()->size = {20, 1};
+  EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);  // same frame: as it was
+  Physics2D::SyncTransforms();
   EXPECT_NE(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
+
+  a.GetTransform().SetPosition({50, 0, 0});
+  engine().Step(0.001);  // a frame without a physics step
+  EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
+
+  // A body is always where its transform is.
+  auto& ball = Ball("ball", {0, 10});
+  EXPECT_NE(Physics2D::OverlapBox({0, 10}, {0.5f, 0.5f}), nullptr);
+  ball.GetTransform().SetPosition({3, 10, 0});
+  EXPECT_EQ(Physics2D::OverlapBox({0, 10}, {0.5f, 0.5f}), nullptr);
+  EXPECT_NE(Physics2D::OverlapBox({3, 10}, {0.5f, 0.5f}), nullptr);
 }
 
 }  // namespace
