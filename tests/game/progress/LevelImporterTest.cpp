@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -417,6 +418,20 @@ TEST_F(LevelImporterTest, TheSampleLevelsTogetherUseEveryKind) {
     for (const auto& g : level.groups) {
       regular = regular || g.isRegular;
       rewarded = rewarded || g.isRewarded;
+    }
+
+    // In every layout a block that is there holds up the hero at its start.
+    const auto& start = *std::find_if(level.objects.begin(), level.objects.end(),
+                                      [](const game::LevelObjectInfo& o) { return o.kind == "HeroStart"; });
+    for (int mode = 0; mode < 3; ++mode) {
+      bool floor = false;
+      for (const auto& o : level.objects) {
+        const auto& g = level.groups[o.group];
+        bool on = mode == 0 ? g.isRegular : mode == 1 ? g.isRewarded : g.isHard;
+        floor = floor || (on && kinds.Find(o.kind)->block && o.min.x <= start.min.x && start.min.x <= o.max.x &&
+                          o.max.y == static_cast<float>(start.cellY));
+      }
+      EXPECT_TRUE(floor) << name << " in mode " << mode;
     }
   }
   for (const auto& [name, kind] : kinds.Kinds()) EXPECT_TRUE(used.count(name)) << name;
