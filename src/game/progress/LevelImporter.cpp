@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "game/progress/LevelObjectShape.h"
+#include "game/progress/TiledReader.h"
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/DataError.h"
@@ -22,38 +24,11 @@ using Kinds = LevelObjectKinds;
 using platform::DataError;
 using platform::Vector2;
 
-constexpr double MaxCoordinate = 1e7;  // px; keeps cells well inside int range
-// Blocks paint every cell they cover; a bound on their sides keeps a broken map from
-// making the build walk billions of cells.
-constexpr int MaxGridSide = 1000;
 constexpr float BlockZ = 0.5f;
 
-const char* KindOf(const Json& v) {
-  switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::discarded: return "nothing";
-    default: return "a number";
-  }
-}
-
-bool IsWhole(double v) { return std::isfinite(v) && std::floor(v) == v; }
-
-// One Tiled object, laid out in world units.
-struct Placed {
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
-  std::vector<Vector2> points;  // world
-  double posX = 0, posY = 0;
-  bool flipX = false, flipY = false;
-  int cellX = 0, cellY = 0, width = 0, height = 0;
-};
-
-class Reader {
+class Reader : public TiledReader {
  public:
-  Reader(const std::string& file, std::string name, const Kinds& kinds) : m_File(file), m_Kinds(kinds) {
+  Reader(const std::string& file, std::string name, const Kinds& kinds) : TiledReader(file), m_Kinds(kinds) {
     m_Out.file = file;
     m_Out.name = std::move(name);
   }
@@ -88,45 +63,6 @@ class Reader {
   const std::map<std::string, const Kinds::Kind*>& UsedKinds() const { return m_Used; }
 
  private:
-  [[noreturn]] void Fail(const std::string& field, const std::string& detail) const {
-    throw DataError({m_File, m_Place, {}, field}, detail);
-  }
-
-  const Json& Member(const Json& o, const char* key) const {
-    auto it = o.find(key);
-    if (it == o.end()) Fail(key, "missing");
-    return *it;
-  }
-  std::string Text(const Json& o, const char* key, bool required) const {
-    auto it = o.find(key);
-    if (it == o.end()) {
-      if (required) Fail(key, "missing");
-      return {};
-    }
-    if (!it->is_string()) Fail(key, fmt::format("expected a string, got {}", KindOf(*it)));
-    return it->get<std::string>();
-  }
-  bool Bool(const Json& o, const char* key) const {
-    const Json& v = Member(o, key);
-    if (!v.is_boolean()) Fail(key, fmt::format("expected true or false, got {}", KindOf(v)));
-    return v.get<bool>();
-  }
-  double Number(const Json& o, const char* key, double fallback) const {
-    auto it = o.find(key);
-    if (it == o.end()) return fallback;
-    if (!it->is_number()) Fail(key, fmt::format("expected a number, got {}", KindOf(*it)));
-    double d = it->get<double>();
-    if (!std::isfinite(d) || std::abs(d) > MaxCoordinate) Fail(key, "number out of range");
-    return d;
-  }
-  int Int(const Json& o, const char* key, int min, int max) const {
-    const Json& v = Member(o, key);
-    if (!v.is_number()) Fail(key, fmt::format("expected a whole number, got {}", KindOf(v)));
-    double d = v.get<double>();
-    if (!IsWhole(d) || d < min || d > max) Fail(key, fmt::format("expected a whole number from {} to {}", min, max));
-    return static_cast<int>(d);
-  }
-
   Json Layers(const Json& layers, const std::string& parentPath, int depth) {
     Json out = Json::array();
     std::set<std::string> names;
@@ -296,153 +232,6 @@ class Reader {
     return mistyped();
   }
 
-  Placed Geometry(const Json& o, const Kinds::Kind& kind) {
-    const double h = m_Out.height;
-    const double tile = LevelImporter::TileSize;
-    double x = Number(o, "x", 0), y = Number(o, "y", 0);
-    if (!o.contains("x")) Fail("x", "missing");
-    if (!o.contains("y")) Fail("y", "missing");
-    if (Number(o, "rotation", 0) != 0) Fail("rotation", "rotated objects are not supported");
-    if (o.contains("gid")) Fail("gid", "tile objects are not supported; use a rectangle");
-    if (o.contains("template")) Fail("template", "Tiled object templates are not supported");
-    for (const char* key : {"ellipse", "point", "text", "polyline"}) {
-      bool expected = std::string(key) == "point" && kind.shape == Kinds::Shape::Point;
-      if (o.contains(key) && !(o[key].is_boolean() && !o[key].get<bool>()) && !expected)
-        Fail(key, fmt::format("a {} is {}", kind.name, ShapeName(kind.shape)));
-    }
-    if (o.contains("polygon") && kind.shape != Kinds::Shape::Triangle && kind.shape != Kinds::Shape::Polygon)
-      Fail("polygon", fmt::format("a {} is {}", kind.name, ShapeName(kind.shape)));
-
-    Placed p;
-    auto worldX = [&](double px) { return px / tile; };
-    auto worldY = [&](double py) { return h - py / tile; };
-    auto onGrid = [&](double v, const char* field) {
-      if (!kind.grid) return;
-      double cells = v / tile;
-      if (std::abs(cells - std::round(cells)) > 1e-4)
-        Fail(field, fmt::format("{} px is not on a cell edge (multiples of {} px)", v, LevelImporter::TileSize));
-    };
-    auto gridFields = [&]() {
-      int left = static_cast<int>(std::lround(p.minX)), bottom = static_cast<int>(std::lround(p.minY));
-      p.width = static_cast<int>(std::lround(p.maxX - p.minX));
-      p.height = static_cast<int>(std::lround(p.maxY - p.minY));
-      // A block's grid cell: its centre for odd sizes, the cell right of / above the centre
-      // line for even ones.
-      p.cellX = left + p.width / 2;
-      p.cellY = bottom + p.height / 2;
-    };
-
-    switch (kind.shape) {
-      case Kinds::Shape::Rectangle: {
-        if (o.contains("polygon")) Fail("polygon", fmt::format("a {} is a rectangle", kind.name));
-        double w = Number(o, "width", 0), hh = Number(o, "height", 0);
-        if (w <= 0) Fail("width", "a rectangle needs a width above 0");
-        if (hh <= 0) Fail("height", "a rectangle needs a height above 0");
-        onGrid(x, "x");
-        onGrid(y, "y");
-        onGrid(w, "width");
-        onGrid(hh, "height");
-        p.minX = worldX(x);
-        p.maxX = worldX(x + w);
-        p.maxY = worldY(y);
-        p.minY = worldY(y + hh);
-        if (kind.grid) {
-          gridFields();
-          if (p.width > MaxGridSide) Fail("width", fmt::format("wider than {} cells", MaxGridSide));
-          if (p.height > MaxGridSide) Fail("height", fmt::format("higher than {} cells", MaxGridSide));
-        }
-        break;
-      }
-      case Kinds::Shape::Triangle:
-      case Kinds::Shape::Polygon: {
-        auto it = o.find("polygon");
-        if (it == o.end() || !it->is_array()) Fail("polygon", fmt::format("a {} is {}", kind.name, ShapeName(kind.shape)));
-        size_t want = kind.shape == Kinds::Shape::Triangle ? 3 : 0;
-        if (want && it->size() != want) Fail("polygon", fmt::format("expected 3 points, got {}", it->size()));
-        if (!want && it->size() < 3) Fail("polygon", fmt::format("expected at least 3 points, got {}", it->size()));
-        if (it->size() > 10000) Fail("polygon", "too many points");
-        p.minX = p.minY = 1e300;
-        p.maxX = p.maxY = -1e300;
-        for (const Json& pt : *it) {
-          if (!pt.is_object()) Fail("polygon", "expected points {\"x\", \"y\"}");
-          double px = Number(pt, "x", NAN), py = Number(pt, "y", NAN);
-          if (!std::isfinite(px) || !std::isfinite(py)) Fail("polygon", "a point lacks x or y");
-          Vector2 w{static_cast<float>(worldX(x + px)), static_cast<float>(worldY(y + py))};
-          p.points.push_back(w);
-          p.minX = std::min<double>(p.minX, w.x);
-          p.maxX = std::max<double>(p.maxX, w.x);
-          p.minY = std::min<double>(p.minY, w.y);
-          p.maxY = std::max<double>(p.maxY, w.y);
-        }
-        if (kind.shape == Kinds::Shape::Triangle) RightTriangle(p, kind);
-        break;
-      }
-      case Kinds::Shape::Point: {
-        double w = Number(o, "width", 0), hh = Number(o, "height", 0);
-        p.minX = p.maxX = worldX(x + w / 2);
-        p.minY = p.maxY = worldY(y + hh / 2);
-        if (kind.grid) {
-          p.cellX = static_cast<int>(std::floor(p.minX));
-          p.cellY = static_cast<int>(std::floor(p.minY));
-          p.minX = p.maxX = p.cellX + 0.5;
-          p.minY = p.maxY = p.cellY + 0.5;
-        }
-        break;
-      }
-    }
-    if (kind.shape == Kinds::Shape::Polygon) {
-      p.posX = worldX(x);
-      p.posY = worldY(y);
-    } else {
-      p.posX = (p.minX + p.maxX) / 2;
-      p.posY = (p.minY + p.maxY) / 2;
-    }
-    return p;
-  }
-
-  // A right triangle with its legs along the axes: which corner holds the right angle gives
-  // the flips (bottom left none, bottom right flipX, top left flipY, top right both).
-  void RightTriangle(Placed& p, const Kinds::Kind& kind) {
-    auto near = [](double a, double b) { return std::abs(a - b) < 1e-4; };
-    bool corners[2][2] = {};  // [right][top]
-    for (Vector2 v : p.points) {
-      bool atX = near(v.x, p.minX) || near(v.x, p.maxX), atY = near(v.y, p.minY) || near(v.y, p.maxY);
-      if (!atX || !atY || near(p.minX, p.maxX) || near(p.minY, p.maxY))
-        Fail("polygon", "expected a right triangle with its legs along the grid");
-      corners[near(v.x, p.maxX)][near(v.y, p.maxY)] = true;
-    }
-    int count = corners[0][0] + corners[0][1] + corners[1][0] + corners[1][1];
-    if (count != 3) Fail("polygon", "expected a right triangle with its legs along the grid");
-    // The right angle sits opposite the bounding-box corner the triangle leaves out.
-    for (int r = 0; r < 2; ++r)
-      for (int t = 0; t < 2; ++t)
-        if (!corners[r][t]) {
-          p.flipX = r == 0;
-          p.flipY = t == 0;
-        }
-    if (kind.grid) {
-      for (double v : {p.minX, p.maxX, p.minY, p.maxY})
-        if (!near(v, std::round(v))) Fail("polygon", "the triangle's corners must lie on cell corners");
-      int left = static_cast<int>(std::lround(p.minX)), bottom = static_cast<int>(std::lround(p.minY));
-      p.width = static_cast<int>(std::lround(p.maxX - p.minX));
-      p.height = static_cast<int>(std::lround(p.maxY - p.minY));
-      p.cellX = left + p.width / 2;
-      p.cellY = bottom + p.height / 2;
-      if (p.width > MaxGridSide || p.height > MaxGridSide)
-        Fail("polygon", fmt::format("larger than {} cells on a side", MaxGridSide));
-    }
-  }
-
-  static const char* ShapeName(Kinds::Shape s) {
-    switch (s) {
-      case Kinds::Shape::Rectangle: return "a rectangle";
-      case Kinds::Shape::Triangle: return "a triangle (a polygon of 3 points)";
-      case Kinds::Shape::Point: return "a point";
-      case Kinds::Shape::Polygon: return "a polygon";
-    }
-    return "?";
-  }
-
   Json Object(const Json& o, const std::string& layerPath, int groupIndex) {
     m_Place = "(object)";
     if (!o.is_object()) Fail("objects", "expected object entries");
@@ -461,7 +250,7 @@ class Reader {
     m_Used.emplace(kind->name, kind);
     ++m_Counts[kind->name];
 
-    Placed p = Geometry(o, *kind);
+    LevelObjectShape p = LevelObjectShape::Read(*this, o, *kind, m_Out.height);
     std::vector<Json> comps = Presets(*kind);
     bool mirrored = ApplyProperties(*kind, o, comps, kind->mirror);
     if (!kind->mirror.empty() && kind->shape != Kinds::Shape::Triangle) p.flipX = mirrored;
@@ -501,7 +290,7 @@ class Reader {
     return desc;
   }
 
-  void Fill(Json& c, const Placed& p, const Kinds::Kind& kind, double w, double h) {
+  void Fill(Json& c, const LevelObjectShape& p, const Kinds::Kind& kind, double w, double h) {
     for (auto it = c.begin(); it != c.end(); ++it) {
       if (!it->is_string()) continue;
       std::string s = it->get<std::string>();
@@ -578,10 +367,8 @@ class Reader {
   struct IdEntry {
     std::string path, kind;
   };
-  const std::string& m_File;
   const Kinds& m_Kinds;
   ImportedLevel m_Out;
-  std::string m_Place;
   std::map<int64_t, IdEntry> m_Ids;
   std::set<int64_t> m_Seen;
   std::map<std::string, int> m_Counts;
