@@ -145,4 +145,24 @@ TEST_F(LevelBuildTest, ALevelPlacedInTheSceneByHandIsTiledWhereItStands) {
   EXPECT_EQ(engine().FindObjectsOfType<platform::Camera>()[0], &camera);
 }
 
+TEST_F(LevelBuildTest, EveryBuildCopiesTheTemplateAnewAndFollowsAnEditedMap) {
+  auto write = [&](int blockX) {
+    level_scene::MapWriter m;
+    Layer layer{"Regular"};
+    layer.objects = {m.Rect("Block", blockX, 0, 1, 1), m.Point("HeroStart", blockX, 1), m.Rect("LevelEnd", 30, 1, 1, 1)};
+    WriteMap("edited", m.Map({layer}));
+  };
+  levels->levels = {Entry("edited")};
+  write(3);
+  levels->BuildLevel(1);
+  EXPECT_EQ(PaintedColumns(), (std::set<int>{3}));
+  LoadLevelScene();
+  levels->BuildLevel(1);
+  EXPECT_EQ(PaintedColumns(), (std::set<int>{3})) << "a restart builds the same level again";
+  write(7);
+  LoadLevelScene();
+  levels->BuildLevel(1);
+  EXPECT_EQ(PaintedColumns(), (std::set<int>{7}));
+}
+
 }  // namespace

@@ -1,5 +1,10 @@
 #include "game/progress/LevelManager.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "game/flow/StateGraphManager.h"
@@ -58,8 +63,40 @@ void LevelManager::BuildLevel(int level) {
   StateGraphManager::Application().Set(StateGraphVariables::CurrentLevelName, blocks->GetObject().Name());
 }
 
+namespace {
+
+// The map file as it was when its template was made.
+struct MapStamp {
+  std::filesystem::file_time_type written;
+  std::uintmax_t size = 0;
+  bool operator==(const MapStamp&) const = default;
+};
+
+std::optional<MapStamp> StampOf(const std::filesystem::path& file) {
+  std::error_code e1, e2;
+  MapStamp stamp{std::filesystem::last_write_time(file, e1), std::filesystem::file_size(file, e2)};
+  if (e1 || e2) return std::nullopt;
+  return stamp;
+}
+
+// Every level scene load builds its level anew, but the map is imported once per run while
+// its file stays as it was: the import costs more than the build.
+std::string LevelTemplate(const std::string& level) {
+  static std::map<std::string, MapStamp> imported;
+  std::filesystem::path file = LevelImporter::LevelFile(level);
+  std::string name = "levels/" + level;
+  std::optional<MapStamp> stamp = StampOf(file);
+  auto known = imported.find(file.string());
+  if (stamp && known != imported.end() && known->second == *stamp && platform::Templates::Exists(name)) return name;
+  name = LevelImporter::DefineLevelTemplate(level);
+  if (stamp) imported[file.string()] = *stamp;
+  return name;
+}
+
+}  // namespace
+
 LevelBlocks& LevelManager::CopyLevel(const LevelInfo& info) {
-  std::string templateName = LevelImporter::DefineLevelTemplate(info.level);
+  std::string templateName = LevelTemplate(info.level);
   platform::SceneObject& copy = platform::Templates::Instantiate(templateName);
   auto* blocks = copy.GetComponentInChildren<LevelBlocks>(true);
   if (!blocks) {

@@ -1,0 +1,130 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "game/flow/RegisterFlowComponents.h"
+#include "game/hero/RegisterHeroComponents.h"
+#include "game/level_objects/RegisterLevelComponents.h"
+#include "game/presentation/sound/RegisterSoundComponents.h"
+#include "game/progress/GameStatus.h"
+#include "game/progress/LevelBlocks.h"
+#include "game/progress/LevelImporter.h"
+#include "game/progress/RegisterProgressComponents.h"
+#include "platform/audio/RegisterAudioComponents.h"
+#include "platform/core/Engine.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/json/Json.h"
+#include "platform/physics/RegisterPhysicsComponents.h"
+#include "platform/render/RegisterRenderComponents.h"
+#include "platform/tilemap/RegisterTilemapComponents.h"
+#include "platform/tilemap/Tilemap.h"
+#include "platform/ui/RegisterUiComponents.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The repository's data: $ROLLHOP_DATA_DIR, or data/ found upward from the program.
+fs::path DataDir() {
+  if (const char* dir = std::getenv("ROLLHOP_DATA_DIR")) return dir;
+  for (fs::path at = fs::canonical("/proc/self/exe").parent_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
+    if (fs::exists(at / "data" / "levels" / "objects.json")) return at / "data";
+  return "data";
+}
+
+// A Tiled map of `blocks` blocks, 1 to 3 cells wide, in rows of 50 pairs of touching blocks
+// (so that the neighbour probes find something half the time), with the hero's start and
+// the exit the level format asks for.
+std::string GeneratedLevel(int blocks) {
+  const int perRow = 50, rows = (blocks + perRow - 1) / perRow;
+  const int width = perRow * 4 + 4, height = rows * 3 + 4;
+  std::string objects;
+  for (int i = 0; i < blocks; ++i) {
+    int w = 1 + i % 3, column = i % perRow, x = (column / 2) * 8 + (column % 2) * 3, y = height - 1 - (i / perRow) * 3;
+    objects += fmt::format(R"({{"height":32,"id":{},"name":"","rotation":0,"type":"Block","visible":true,"width":{},"x":{},"y":{}}},)",
+                           i + 1, w * 32, x * 32, y * 32);
+  }
+  objects += fmt::format(R"({{"id":{},"type":"HeroStart","point":true,"x":16,"y":16}},)", blocks + 1);
+  objects += fmt::format(R"({{"id":{},"type":"LevelEnd","height":32,"width":32,"x":{},"y":0}})", blocks + 2, (width - 1) * 32);
+  return fmt::format(R"({{"height":{},"infinite":false,"layers":[{{"id":1,"name":"Regular","objects":[{}],"opacity":1,"properties":[{{"name":"isRegular","type":"bool","value":true}}],"type":"objectgroup","visible":true}}],"orientation":"orthogonal","tileheight":32,"tilewidth":32,"type":"map","width":{}}})",
+                     height, objects, width);
+}
+
+// An engine with every kind registered, the repository's data, the run status, and a fresh
+// level scene holding the shared tilemap.
+class World {
+ public:
+  World() : engine(std::make_unique<platform::VirtualClock>()) {
+    auto& r = platform::ComponentRegistry::Global();
+    platform::RegisterPhysicsComponents(r);
+    platform::RegisterRenderComponents(r);
+    platform::RegisterTilemapComponents(r);
+    platform::RegisterUiComponents(r);
+    platform::RegisterAudioComponents(r);
+    game::RegisterProgressComponents(r);
+    game::RegisterFlowComponents(r);
+    game::RegisterHeroComponents(r);
+    game::RegisterSoundComponents(r);
+    game::RegisterLevelComponents(r);
+    engine.SetDataDir(DataDir());
+    if (!platform::Templates::Exists("Hero"))
+      platform::Templates::Define("Hero", platform::ReadTextFile(engine.DataDir() / "templates" / "hero.json"));
+    auto& manager = platform::SceneObject::Create("GameManager");
+    manager.AddComponent<game::components::GameStatus>();
+    engine.KeepOnLoad(manager);
+  }
+  void FreshScene() {
+    engine.ResetScene("Level");
+    engine.Step(0);  // frees the previous level
+    auto& tilemap = platform::SceneObject::Create("Tilemap");
+    tilemap.SetTag("MainTilemap");
+    tilemap.AddComponent<platform::Tilemap>();
+  }
+  void Build(const std::string& templateName) {
+    platform::Templates::Instantiate(templateName);
+    engine.FindObjectOfType<game::components::LevelBlocks>()->TileAll();
+  }
+
+  platform::Engine engine;
+};
+
+// Importing the map and building it into the level scene, as a level load does.
+void BM_LevelImportAndBuild(benchmark::State& state) {
+  World world;
+  std::string text = GeneratedLevel(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.FreshScene();
+    state.ResumeTiming();
+    game::ImportedLevel level = game::LevelImporter::Import(text, "bench.tmj", "bench", *game::LevelObjectKinds::Default());
+    platform::Templates::Define("levels/bench", level.templateJson);
+    world.Build("levels/bench");
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LevelImportAndBuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Building alone: the template copied into the scene, every block painted into the tilemap.
+void BM_LevelBuild(benchmark::State& state) {
+  World world;
+  game::ImportedLevel level = game::LevelImporter::Import(GeneratedLevel(static_cast<int>(state.range(0))), "bench.tmj",
+                                                          "bench", *game::LevelObjectKinds::Default());
+  platform::Templates::Define("levels/bench", level.templateJson);
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.FreshScene();
+    state.ResumeTiming();
+    world.Build("levels/bench");
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LevelBuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
+BENCHMARK_MAIN();
