@@ -120,11 +120,11 @@ class Reader : public TiledReader {
 
   std::vector<Json> Presets(const Kinds::Part& part) {
     std::vector<Json> comps;
-    for (const auto& spec : part.components) {
-      auto [it, added] = m_Parsed.try_emplace(&spec);
+    for (const auto& wanted : part.components) {
+      auto [it, added] = m_Parsed.try_emplace(&wanted);
       if (added) {
-        it->second = Json::parse(spec.fieldsJson);
-        it->second["type"] = spec.type;
+        it->second = Json::parse(wanted.fieldsJson);
+        it->second["type"] = wanted.type;
       }
       comps.push_back(it->second);
     }
@@ -404,22 +404,22 @@ void CheckPart(const Kinds::Part& part, const std::string& tiledType, const std:
   if (!templateName.empty() && !platform::Templates::Exists(templateName))
     throw DataError({file, label, {}, "type"},
                     fmt::format("Tiled type '{}' needs the template '{}', which does not exist", tiledType, templateName));
-  for (const auto& spec : part.components) {
-    const platform::ComponentType* type = registry.Find(spec.type);
+  for (const auto& wanted : part.components) {
+    const platform::ComponentType* type = registry.Find(wanted.type);
     if (!type)
-      throw DataError({file, label, spec.type, "type"},
-                      fmt::format("component type '{}' of Tiled type '{}' is not registered", spec.type, tiledType));
+      throw DataError({file, label, wanted.type, "type"},
+                      fmt::format("component type '{}' of Tiled type '{}' is not registered", wanted.type, tiledType));
     auto has = [&](const std::string& field) {
       return field == "enabled" || std::any_of(type->fields->begin(), type->fields->end(),
                                                [&](const platform::FieldInfo& f) { return f.name == field; });
     };
-    Json fixed = Json::parse(spec.fieldsJson);
+    Json fixed = Json::parse(wanted.fieldsJson);
     for (const auto& [key, value] : fixed.items())
-      if (!has(key)) throw DataError({file, label, spec.type, key}, fmt::format("component '{}' has no field '{}'", spec.type, key));
+      if (!has(key)) throw DataError({file, label, wanted.type, key}, fmt::format("component '{}' has no field '{}'", wanted.type, key));
     for (const auto& [name, prop] : part.properties)
-      if (prop.component == spec.type && !has(prop.field))
-        throw DataError({file, label, spec.type, name},
-                        fmt::format("property '{}' maps to '{}.{}', which does not exist", name, spec.type, prop.field));
+      if (prop.component == wanted.type && !has(prop.field))
+        throw DataError({file, label, wanted.type, name},
+                        fmt::format("property '{}' maps to '{}.{}', which does not exist", name, wanted.type, prop.field));
   }
 }
 
