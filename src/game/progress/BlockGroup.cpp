@@ -44,6 +44,7 @@ void BlockGroup::TileMode() {
 
 void BlockGroup::Off() {
   for (AutoBlock* block : GetObject().GetComponentsInChildren<AutoBlock>(true)) {
+    block->RemoveTiles();  // painted by an enclosing group that is on
     block->off = true;
     SetDisplay(*block, false);
     SetCollider(*block, false);

@@ -202,11 +202,21 @@ void AutoBlock::Tiling() {
   SetIsSeparateBlock();
   std::shared_ptr<const platform::TileBase> tile = GetTileBase();
   ForEachTilemapPoint([&](Vector2 p) { tilemap->SetTile(tilemap->WorldToCell({p.x, p.y, 0}), tile); });
+  m_IsPainted = true;
 }
 
 void AutoBlock::ClearTiling() {
   if (off) return;
   if (platform::Renderer* display = Display()) display->SetEnabled(true);
+  EraseTiles();
+}
+
+void AutoBlock::RemoveTiles() {
+  if (m_IsPainted) EraseTiles();
+}
+
+void AutoBlock::EraseTiles() {
+  m_IsPainted = false;
   platform::Tilemap* tilemap = FindTilemap();
   if (!tilemap) return;
   SetColliderPoints();

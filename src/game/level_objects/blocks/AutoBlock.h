@@ -54,6 +54,10 @@ class AutoBlock : public platform::Component {
   void Tiling();
   /// Removes the block's tiles and shows the placeholder.
   void ClearTiling();
+  /// Removes the tiles this block painted, if any, and nothing else (a block switched off
+  /// after an enclosing group painted it must not leave tiles without a collider).
+  void RemoveTiles();
+  bool IsPainted() const { return m_IsPainted; }
   /// Lays the block out from its grid fields (editing).
   void UpdateTransform();
   void SetColliderPoints();
@@ -70,12 +74,14 @@ class AutoBlock : public platform::Component {
 
  private:
   platform::Tilemap* FindTilemap() const;
+  void EraseTiles();
   bool IsPositionInCollider(platform::Vector2 point) const;
 
   platform::Ref<platform::Renderer> m_DisplayComponent;
   platform::Ref<platform::Collider2D> m_Collider;
   std::array<platform::Vector2, 3> m_ColliderPoints{};
   bool m_IsTriangle = false;
+  bool m_IsPainted = false;
 };
 
 }  // namespace game::components
