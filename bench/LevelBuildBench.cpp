@@ -19,7 +19,6 @@
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneLoader.h"
-#include "platform/json/Json.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/render/RegisterRenderComponents.h"
 #include "platform/tilemap/RegisterTilemapComponents.h"
@@ -73,8 +72,6 @@ class World {
     game::RegisterSoundComponents(r);
     game::RegisterLevelComponents(r);
     engine.SetDataDir(DataDir());
-    if (!platform::Templates::Exists("Hero"))
-      platform::Templates::Define("Hero", platform::ReadTextFile(engine.DataDir() / "templates" / "hero.json"));
     auto& manager = platform::SceneObject::Create("GameManager");
     manager.AddComponent<game::components::GameStatus>();
     engine.KeepOnLoad(manager);

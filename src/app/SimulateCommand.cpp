@@ -30,7 +30,6 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/graph/EventBus.h"
 #include "platform/graph/StateMachine.h"
-#include "platform/json/Json.h"
 #include "platform/physics/Collider2D.h"
 
 namespace app {
@@ -135,9 +134,6 @@ class SimulateCommand : public Subcommand {
 
  private:
   Json Simulate(platform::Engine& engine, const std::vector<double>& taps) {
-    // The level importer names the hero's template "Hero"; the template file is hero.json.
-    if (!platform::Templates::Exists("Hero") && platform::Templates::Exists("hero"))
-      platform::Templates::Define("Hero", platform::ReadTextFile(engine.DataDir() / "templates" / "hero.json"));
     engine.LoadSceneNow("Level");
     auto& manager = platform::SceneObject::Create("GameManager");
     manager.AddComponent<GameTimer>();

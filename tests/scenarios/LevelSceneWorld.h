@@ -26,7 +26,6 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/graph/EventBus.h"
 #include "platform/graph/StateMachine.h"
-#include "platform/json/Json.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/render/RegisterRenderComponents.h"
 #include "platform/tilemap/RegisterTilemapComponents.h"
@@ -102,9 +101,6 @@ class LevelSceneWorld : public testing_support::EngineFixture {
     fs::create_symlink(fs::absolute(data / "levels" / "objects.json"), dir / "levels" / "objects.json");
     engine().SetDataDir(dir);
     platform::TileLibrary::Clear();
-    // The importer's kinds table names the hero's template "Hero"; its file is hero.json.
-    if (!platform::Templates::Exists("Hero"))
-      platform::Templates::Define("Hero", platform::ReadTextFile(dir / "templates" / "hero.json"));
     m_Listener = platform::EventBus::Register(platform::EventHooks::Custom,
                                               [this](const platform::GraphEvent& e) { raised.push_back(e.name); });
     LoadLevelScene();

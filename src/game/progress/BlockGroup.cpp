@@ -4,6 +4,7 @@
 #include "game/progress/GameMode.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
 
 namespace game::components {
@@ -34,6 +35,8 @@ bool BlockGroup::IsOn(GameMode mode) const {
 }
 
 void BlockGroup::TileMode() {
+  // The neighbour probes must see blocks where layout has just put them.
+  platform::Physics2D::SyncTransforms();
   for (AutoBlock* block : GetObject().GetComponentsInChildren<AutoBlock>(true)) {
     if (block->off) continue;
     SetDisplay(*block, false);

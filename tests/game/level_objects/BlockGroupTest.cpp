@@ -114,4 +114,14 @@ TEST_F(BlockGroupTest, WhileEditingThePreviewFlagsChooseTheMode) {
   }
 }
 
+TEST_F(BlockGroupTest, TilingSeesBlocksWhereLayoutHasJustPutThem) {
+  outer->TileMode();
+  EXPECT_TRUE(a->isSeparateBlock);
+  b->x = 1;  // moved beside a within the same frame
+  b->UpdateTransform();
+  outer->BuildMode();
+  outer->TileMode();
+  EXPECT_FALSE(a->isSeparateBlock);
+}
+
 }  // namespace
