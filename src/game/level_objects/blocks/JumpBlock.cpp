@@ -50,6 +50,8 @@ float JumpBlock::GetImpulseY(const HeroPhysics& hero, bool xInRange) const {
   return share * impulse.y;
 }
 
-void JumpBlock::PlayTouchSound() { StartRoutine(PlayRateLimited(m_IsTouchSoundEnabled, TouchSoundDelayMs, [](SoundBank& bank) { bank.PushSound(); })); }
+void JumpBlock::PlayTouchSound() {
+  StartRoutine(PlayRateLimited(m_IsTouchSoundEnabled, TouchSoundDelayMs, [](SoundBank& bank) { bank.PushSound(); }));
+}
 
 }  // namespace game::components

@@ -43,6 +43,8 @@ void RegularBlock::SendImpulse(HeroPhysics& hero) {
 
 void RegularBlock::SendTorque(bool turnRight, HeroPhysics& hero) { hero.SendTorque(turnRight ? -Torque : Torque); }
 
-void RegularBlock::PlayTouchSound() { StartRoutine(PlayRateLimited(m_IsTouchSoundEnabled, TouchSoundDelayMs, [](SoundBank& bank) { bank.TouchSound(); })); }
+void RegularBlock::PlayTouchSound() {
+  StartRoutine(PlayRateLimited(m_IsTouchSoundEnabled, TouchSoundDelayMs, [](SoundBank& bank) { bank.TouchSound(); }));
+}
 
 }  // namespace game::components

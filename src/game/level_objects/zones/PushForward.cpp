@@ -20,7 +20,8 @@ void PushForward::Awake() {
 void PushForward::OnTriggerStay2D(platform::Collider2D& other) {
   auto* hero = other.GetObject().GetComponent<HeroPhysics>();
   if (!hero || hero != &HeroPhysics::Instance()) return;
-  StartRoutine(PlayRateLimited(m_IsTouchSoundEnabled, TouchSoundDelayMs, [](SoundBank& bank) { bank.AccelerationSound(); }));
+  StartRoutine(
+      PlayRateLimited(m_IsTouchSoundEnabled, TouchSoundDelayMs, [](SoundBank& bank) { bank.AccelerationSound(); }));
   float d = static_cast<float>(m_ImpulseDirection);
   hero->SendImpulse({impulse.x * d, impulse.y * d});
 }

@@ -18,7 +18,8 @@ void PushImpulseTrigger::Awake() { m_RepeatAutoSize = GetObject().GetComponent<R
 void PushImpulseTrigger::OnTriggerStay2D(platform::Collider2D& other) {
   auto* hero = other.GetObject().GetComponent<HeroPhysics>();
   if (!hero) return;
-  StartRoutine(PlayRateLimited(m_IsTouchSoundEnabled, TouchSoundDelayMs, [](SoundBank& bank) { bank.AccelerationSound(); }));
+  StartRoutine(
+      PlayRateLimited(m_IsTouchSoundEnabled, TouchSoundDelayMs, [](SoundBank& bank) { bank.AccelerationSound(); }));
   float d = m_RepeatAutoSize && m_RepeatAutoSize->flip ? -1.0f : 1.0f;
   hero->SendImpulse({impulse.x * d, impulse.y * d});
 }
