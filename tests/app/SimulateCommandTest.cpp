@@ -41,6 +41,30 @@ class SimulateCommandTest : public ::testing::Test {
     return file;
   }
 
+  // A floor in every layout with the exit at its end; a wall across it in the regular one.
+  fs::path WriteWallLevel() {
+    auto layer = [](const char* name, bool regular, bool rewarded, Json objects) {
+      Json props = Json::array({{{"name", "isRegular"}, {"type", "bool"}, {"value", regular}},
+                                {{"name", "isRewarded"}, {"type", "bool"}, {"value", rewarded}},
+                                {{"name", "isHard"}, {"type", "bool"}, {"value", true}}});
+      return Json{{"name", name}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1},
+                  {"properties", props}, {"objects", std::move(objects)}};
+    };
+    Json floor = layer("Floor", true, true, Json::array({
+        {{"id", 1}, {"type", "Block"}, {"x", 0}, {"y", 256}, {"width", 640}, {"height", 64}},
+        {{"id", 2}, {"type", "HeroStart"}, {"x", 112}, {"y", 240}, {"point", true}},
+        {{"id", 3}, {"type", "LevelEnd"}, {"x", 544}, {"y", 160}, {"width", 64}, {"height", 96}},
+    }));
+    Json wall = layer("Wall", true, false, Json::array({
+        {{"id", 4}, {"type", "Block"}, {"x", 320}, {"y", 160}, {"width", 32}, {"height", 96}},
+    }));
+    Json map = {{"type", "map"}, {"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32},
+                {"width", 20}, {"height", 10}, {"layers", Json::array({floor, wall})}};
+    fs::path file = dir / "wall.tmj";
+    std::ofstream(file) << map.dump();
+    return file;
+  }
+
   // Runs the command; its standard output lands in `out`, its errors in `err`.
   int Run(const std::string& args) {
     std::string command = "'" + Rollhop().string() + "' simulate " + args + " > '" + (dir / "out.txt").string() +
@@ -89,6 +113,21 @@ TEST_F(SimulateCommandTest, ReportsTheFirstHitWithItsTimeAndWhatWasHit) {
   EXPECT_NE(report["hit"]["object"].get<std::string>().find("Spikes"), std::string::npos) << out;
   EXPECT_EQ(report["hit"]["time"], report["time"]) << "the run ends at the first hit";
   EXPECT_GT(report["time"].get<double>(), 0.5);
+}
+
+TEST_F(SimulateCommandTest, TheModeChoosesTheLayoutThatIsBuilt) {
+  std::string level = "'" + WriteWallLevel().string() + "' --max-seconds 15";
+  struct Case {
+    const char* mode;
+    bool reachedExit;
+  };
+  for (Case c : {Case{"regular", false}, Case{"rewarded", true}, Case{"hard", false}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(Run(level + " --mode " + c.mode), 0) << err;
+    Json report = Json::parse(out);
+    EXPECT_EQ(report["mode"], c.mode);
+    EXPECT_EQ(report["reachedExit"], c.reachedExit);
+  }
 }
 
 TEST_F(SimulateCommandTest, BadInputFailsWithAMessage) {
