@@ -6,7 +6,9 @@
 #include "game/flow/StateGraphVariables.h"
 #include "game/level_objects/blocks/AutoBlock.h"
 #include "game/presentation/ui/UiController.h"
+#include "game/hero/HeroPhysics.h"
 #include "game/progress/LevelBlocks.h"
+#include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelImporter.h"
 #include "game/utils/Errors.h"
 #include "platform/physics/Collider2D.h"
@@ -163,6 +165,26 @@ TEST_F(LevelBuildTest, EveryBuildCopiesTheTemplateAnewAndFollowsAnEditedMap) {
   LoadLevelScene();
   levels->BuildLevel(1);
   EXPECT_EQ(PaintedColumns(), (std::set<int>{7}));
+}
+
+TEST_F(LevelBuildTest, EveryCatalogueLevelBuildsInEveryMode) {
+  // The repository's own data, levels included.
+  engine().SetDataDir(level_scene::fs::read_symlink(dir / "scenes").parent_path());
+  game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
+  levels->levels = catalogue.Levels();
+  ASSERT_GT(levels->LevelCount(), 0);
+  for (GameMode mode : {GameMode::Regular, GameMode::Rewarded, GameMode::Hard}) {
+    for (int level = 1; level <= levels->LevelCount(); ++level) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " " << ToString(mode));
+      LoadLevelScene();
+      status->Mode = mode;
+      ASSERT_NO_THROW(levels->BuildLevel(level));
+      EXPECT_FALSE(Painted().empty());
+      EXPECT_NE(engine().FindObjectOfType<HeroPhysics>(), nullptr);
+      EXPECT_EQ(engine().FindObjectsOfType<platform::Camera>().size(), 1u);
+      EXPECT_TRUE(log.Messages(platform::LogLevel::Exception).empty());
+    }
+  }
 }
 
 }  // namespace
