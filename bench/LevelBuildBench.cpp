@@ -7,23 +7,14 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/RegisterFlowComponents.h"
-#include "game/hero/RegisterHeroComponents.h"
-#include "game/level_objects/RegisterLevelComponents.h"
-#include "game/presentation/sound/RegisterSoundComponents.h"
+#include "app/GameRegistry.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/LevelBlocks.h"
 #include "game/progress/LevelImporter.h"
-#include "game/progress/RegisterProgressComponents.h"
-#include "platform/audio/RegisterAudioComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneLoader.h"
-#include "platform/physics/RegisterPhysicsComponents.h"
-#include "platform/render/RegisterRenderComponents.h"
-#include "platform/tilemap/RegisterTilemapComponents.h"
 #include "platform/tilemap/Tilemap.h"
-#include "platform/ui/RegisterUiComponents.h"
 
 namespace {
 
@@ -60,17 +51,7 @@ std::string GeneratedLevel(int blocks) {
 class World {
  public:
   World() : engine(std::make_unique<platform::VirtualClock>()) {
-    auto& r = platform::ComponentRegistry::Global();
-    platform::RegisterPhysicsComponents(r);
-    platform::RegisterRenderComponents(r);
-    platform::RegisterTilemapComponents(r);
-    platform::RegisterUiComponents(r);
-    platform::RegisterAudioComponents(r);
-    game::RegisterProgressComponents(r);
-    game::RegisterFlowComponents(r);
-    game::RegisterHeroComponents(r);
-    game::RegisterSoundComponents(r);
-    game::RegisterLevelComponents(r);
+    app::RegisterGameComponents();
     engine.SetDataDir(DataDir());
     auto& manager = platform::SceneObject::Create("GameManager");
     manager.AddComponent<game::components::GameStatus>();

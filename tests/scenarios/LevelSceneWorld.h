@@ -10,28 +10,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/flow/RegisterFlowComponents.h"
+#include "app/GameRegistry.h"
 #include "game/flow/StateGraphManager.h"
-#include "game/hero/RegisterHeroComponents.h"
-#include "game/level_objects/RegisterLevelComponents.h"
-#include "game/presentation/sound/RegisterSoundComponents.h"
 #include "game/presentation/sound/SoundBank.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/GameTimer.h"
 #include "game/progress/LevelManager.h"
-#include "game/progress/RegisterProgressComponents.h"
-#include "platform/audio/RegisterAudioComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/graph/EventBus.h"
 #include "platform/graph/StateMachine.h"
-#include "platform/physics/RegisterPhysicsComponents.h"
-#include "platform/render/RegisterRenderComponents.h"
-#include "platform/tilemap/RegisterTilemapComponents.h"
 #include "platform/tilemap/TileLibrary.h"
 #include "platform/tilemap/Tilemap.h"
-#include "platform/ui/RegisterUiComponents.h"
 #include "support/EngineFixture.h"
 
 namespace level_scene {
@@ -83,17 +74,7 @@ class MapWriter {
 class LevelSceneWorld : public testing_support::EngineFixture {
  protected:
   LevelSceneWorld() : dir(fs::temp_directory_path() / ("rollhop-level-" + std::to_string(::getpid()))) {
-    auto& r = platform::ComponentRegistry::Global();
-    platform::RegisterPhysicsComponents(r);
-    platform::RegisterRenderComponents(r);
-    platform::RegisterTilemapComponents(r);
-    platform::RegisterUiComponents(r);
-    platform::RegisterAudioComponents(r);
-    game::RegisterProgressComponents(r);
-    game::RegisterFlowComponents(r);
-    game::RegisterHeroComponents(r);
-    game::RegisterSoundComponents(r);
-    game::RegisterLevelComponents(r);
+    app::RegisterGameComponents();
     fs::path data = engine().DataDir();
     fs::create_directories(dir / "levels");
     for (const auto& entry : fs::directory_iterator(data))
