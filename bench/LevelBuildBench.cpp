@@ -104,5 +104,21 @@ void BM_LevelBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelBuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// A restart: the built level torn down with its scene, then built again from the same template.
+void BM_LevelRestart(benchmark::State& state) {
+  World world;
+  game::ImportedLevel level = game::LevelImporter::Import(GeneratedLevel(static_cast<int>(state.range(0))), "bench.tmj",
+                                                          "bench", *game::LevelObjectKinds::Default());
+  platform::Templates::Define("levels/bench", level.templateJson);
+  world.FreshScene();
+  world.Build("levels/bench");
+  for (auto _ : state) {
+    world.FreshScene();
+    world.Build("levels/bench");
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LevelRestart)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 }  // namespace
 BENCHMARK_MAIN();

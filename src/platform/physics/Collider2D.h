@@ -92,6 +92,7 @@ class Collider2D : public Component {
   bool m_Built = false;
   int32_t m_WorldIndex = -1;
   bool m_Hot = false;  // watched every step
+  int32_t m_HotIndex = -1;  // its place in the world's hot list, while hot
   uint64_t m_HotUntil = 0;
   std::vector<PoseStamp> m_Pose;  // the object and its ancestors at the last build or move
   bool m_BuiltTrigger = false;

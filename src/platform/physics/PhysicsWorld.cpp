@@ -289,10 +289,7 @@ void PhysicsWorld::Remove(Collider2D& collider) {
   }
   collider.m_WorldIndex = -1;
   ++m_Changes;
-  if (collider.m_Hot) {
-    std::erase(m_Hot, &collider);
-    collider.m_Hot = false;
-  }
+  if (collider.m_Hot) DropHot(static_cast<size_t>(collider.m_HotIndex));
   ReleaseIfEmpty();
 }
 
@@ -322,10 +319,21 @@ bool PhysicsWorld::Refresh(Collider2D& c) {
   return true;
 }
 
+// Constant time, so that a level torn down right after it was built costs no more than its size.
+void PhysicsWorld::DropHot(size_t index) {
+  Collider2D& c = *m_Hot[index];
+  m_Hot[index] = m_Hot.back();
+  m_Hot[index]->m_HotIndex = static_cast<int32_t>(index);
+  m_Hot.pop_back();
+  c.m_Hot = false;
+  c.m_HotIndex = -1;
+}
+
 void PhysicsWorld::MakeHot(Collider2D& c) {
   c.m_HotUntil = m_StepCount + HotSteps;
   if (!c.m_Hot) {
     c.m_Hot = true;
+    c.m_HotIndex = static_cast<int32_t>(m_Hot.size());
     m_Hot.push_back(&c);
   }
 }
@@ -378,9 +386,7 @@ void PhysicsWorld::Sync(bool everything) {
     if (c.m_Attached || m_StepCount < c.m_HotUntil) {
       ++i;
     } else {
-      c.m_Hot = false;
-      m_Hot[i] = m_Hot.back();
-      m_Hot.pop_back();
+      DropHot(i);
     }
   }
   size_t slice = (m_Colliders.size() + ColdSlices - 1) / ColdSlices;

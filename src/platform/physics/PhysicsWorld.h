@@ -57,6 +57,7 @@ class PhysicsWorld final : public EngineSystem {
   void Add(Collider2D& collider);
   void Remove(Collider2D& collider);
   void ReleaseIfEmpty();
+  void DropHot(size_t index);
   struct Epoch {
     uint64_t frame = ~0ull, fixedStep = 0, changes = 0;
     bool operator==(const Epoch&) const = default;
