@@ -81,7 +81,7 @@ void BM_LevelImportAndBuild(benchmark::State& state) {
     world.FreshScene();
     state.ResumeTiming();
     game::ImportedLevel level = game::LevelImporter::Import(text, "bench.tmj", "bench", *game::LevelObjectKinds::Default());
-    platform::Templates::Define("levels/bench", level.templateJson);
+    platform::Templates::Define("levels/bench", level.templateDocument);
     world.Build("levels/bench");
   }
   state.SetComplexityN(state.range(0));
@@ -93,7 +93,7 @@ void BM_LevelBuild(benchmark::State& state) {
   World world;
   game::ImportedLevel level = game::LevelImporter::Import(GeneratedLevel(static_cast<int>(state.range(0))), "bench.tmj",
                                                           "bench", *game::LevelObjectKinds::Default());
-  platform::Templates::Define("levels/bench", level.templateJson);
+  platform::Templates::Define("levels/bench", level.templateDocument);
   for (auto _ : state) {
     state.PauseTiming();
     world.FreshScene();
@@ -109,7 +109,7 @@ void BM_LevelRestart(benchmark::State& state) {
   World world;
   game::ImportedLevel level = game::LevelImporter::Import(GeneratedLevel(static_cast<int>(state.range(0))), "bench.tmj",
                                                           "bench", *game::LevelObjectKinds::Default());
-  platform::Templates::Define("levels/bench", level.templateJson);
+  platform::Templates::Define("levels/bench", level.templateDocument);
   world.FreshScene();
   world.Build("levels/bench");
   for (auto _ : state) {

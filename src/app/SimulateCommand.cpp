@@ -213,7 +213,7 @@ class SimulateCommand : public Subcommand {
     std::filesystem::path file = isFile ? std::filesystem::path(m_Level) : game::LevelImporter::LevelFile(m_Level);
     game::ImportedLevel level = game::LevelImporter::ImportFile(file, *game::LevelObjectKinds::Default());
     std::string name = "levels/" + file.stem().string();
-    platform::Templates::Define(name, level.templateJson);
+    platform::Templates::Define(name, level.templateDocument);
     platform::Templates::Instantiate(name);
     levels.BuildLevel(0);  // the level in the scene is tiled where it stands
   }

@@ -53,7 +53,7 @@ class Reader : public TiledReader {
     CollectIds(layers, "");
     root["children"] = Layers(layers, "", 0);
     CheckCounts();
-    m_Out.templateJson = root.dump();
+    m_Out.templateDocument = std::make_shared<const Json>(std::move(root));
     return std::move(m_Out);
   }
 
@@ -447,10 +447,8 @@ ImportedLevel LevelImporter::Import(std::string_view text, const std::string& fi
   }
 
   // Built once and thrown away, so that every field value meets its own reader.
-  platform::Engine& engine = platform::Engine::Current();
-  platform::StagedScene staged;
   try {
-    staged = platform::BuildScene("{\"objects\": [" + level.templateJson + "]}", file);
+    platform::Templates::Check(*level.templateDocument, file);
   } catch (const DataError& e) {
     const auto& where = e.Where();
     std::string label = where.object;
@@ -461,9 +459,10 @@ ImportedLevel LevelImporter::Import(std::string_view text, const std::string& fi
       field = it->second;
     throw DataError({file, label, where.component, field}, e.Detail());
   }
-  engine.DiscardStaged(staged.roots);
   return level;
 }
+
+std::string ImportedLevel::TemplateJson() const { return templateDocument ? templateDocument->dump() : std::string(); }
 
 ImportedLevel LevelImporter::ImportFile(const std::filesystem::path& file, const LevelObjectKinds& kinds) {
   return Import(platform::ReadTextFile(file), file.string(), file.stem().string(), kinds);
@@ -480,7 +479,7 @@ std::filesystem::path LevelImporter::LevelFile(std::string_view levelName) {
 std::string LevelImporter::DefineLevelTemplate(std::string_view levelName) {
   ImportedLevel level = ImportFile(LevelFile(levelName), *LevelObjectKinds::Default());
   std::string name = "levels/" + std::string(levelName);
-  platform::Templates::Define(name, level.templateJson);
+  platform::Templates::Define(name, level.templateDocument);
   return name;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/progress/LevelObjectKinds.h"
 #include "platform/core/Vector.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace game {
 
@@ -36,7 +39,10 @@ struct ImportedLevel {
   int width = 0, height = 0;  // in cells
   std::vector<LevelGroupInfo> groups;
   std::vector<LevelObjectInfo> objects;
-  std::string templateJson;
+  /// The template, parsed: handed to Templates::Define as it is.
+  std::shared_ptr<const nlohmann::json> templateDocument;
+  /// The template as JSON text.
+  std::string TemplateJson() const;
 };
 
 /// Reads Tiled JSON maps (.tmj, orthogonal, 32 px tiles: one cell is one world unit, the

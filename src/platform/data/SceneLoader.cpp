@@ -18,7 +18,11 @@ namespace {
 constexpr int MaxDepth = 64;
 
 struct TemplateStore {
-  std::map<std::string, std::string, std::less<>> defined;  // name -> text
+  struct Defined {
+    std::string text;
+    std::shared_ptr<const Json> document;  // parsed when first used, unless given
+  };
+  std::map<std::string, Defined, std::less<>> defined;
   std::map<std::string, std::shared_ptr<const Json>, std::less<>> parsed;  // label -> document
 };
 
@@ -47,9 +51,9 @@ LoadedTemplate LoadTemplate(std::string_view name) {
   auto& store = Store();
   if (auto it = store.defined.find(name); it != store.defined.end()) {
     std::string label = "template '" + std::string(name) + "'";
-    auto& slot = store.parsed[label];
-    if (!slot) slot = std::make_shared<const Json>(ParseJson(it->second, label));
-    return {label, slot};
+    auto& doc = it->second.document;
+    if (!doc) doc = std::make_shared<const Json>(ParseJson(it->second.text, label));
+    return {label, doc};
   }
   if (!ValidTemplateName(name)) throw DataError({}, fmt::format("'{}' is not a template name", name));
   std::string label = TemplatePath(name).string();
@@ -310,9 +314,23 @@ bool Templates::Exists(std::string_view name) {
 }
 
 void Templates::Define(std::string name, std::string jsonText) {
-  auto& store = Store();
-  store.parsed.erase("template '" + name + "'");
-  store.defined[std::move(name)] = std::move(jsonText);
+  Store().defined[std::move(name)] = {std::move(jsonText), nullptr};
+}
+
+void Templates::Define(std::string name, std::shared_ptr<const Json> document) {
+  Store().defined[std::move(name)] = {{}, std::move(document)};
+}
+
+void Templates::Check(const Json& document, const std::string& label) {
+  Engine& engine = Engine::Current();
+  SceneObject* root = Staged([&] {
+    std::vector<std::string> stack;
+    Builder builder(label, stack, false);
+    SceneObject* built = &builder.Build(document, nullptr, {}, nullptr, 0);
+    builder.ResolveAll();
+    return built;
+  });
+  engine.DiscardStaged({root});
 }
 
 void Templates::ClearCache() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Vector.h"
 #include "platform/data/Fields.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace platform {
 
@@ -33,6 +36,11 @@ class Templates {
   static bool Exists(std::string_view name);
   /// A template held in memory instead of a file (tests, tools); replaces a file of that name.
   static void Define(std::string name, std::string jsonText);
+  /// The same with a document already parsed (the level importer), kept as it is.
+  static void Define(std::string name, std::shared_ptr<const nlohmann::json> document);
+  /// Builds an object description once, staged, and throws it away: a DataError (placed in
+  /// the description, labelled `label`) when anything in it would fail to load.
+  static void Check(const nlohmann::json& document, const std::string& label);
   static void ClearCache();
 };
 

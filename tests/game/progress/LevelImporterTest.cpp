@@ -98,7 +98,7 @@ class LevelImporterTest : public testing_support::EngineFixture {
 
   ImportedLevel Read(const Json& map) { return LevelImporter::Read(map.dump(), "test.tmj", "test", kinds); }
   ImportedLevel Import(const Json& map) { return LevelImporter::Import(map.dump(), "test.tmj", "test", kinds); }
-  static Json Template(const ImportedLevel& level) { return Json::parse(level.templateJson); }
+  static Json Template(const ImportedLevel& level) { return *level.templateDocument; }
   // The description of the object named `name` in the template's first layer.
   static Json Child(const ImportedLevel& level, const std::string& name) {
     Json t = Template(level);
@@ -207,7 +207,7 @@ TEST_F(LevelImporterTest, PointsPropertiesLayersAndReferences) {
   // The template builds into real objects with the fields set (as while editing, where the
   // spawn marker stays).
   engine().SetPlaying(false);
-  platform::Templates::Define("levels/test", level.templateJson);
+  platform::Templates::Define("levels/test", level.templateDocument);
   platform::SceneObject& root = platform::Templates::Instantiate("levels/test");
   auto* position = root.GetComponentInChildren<game::components::SpawnPosition>();
   ASSERT_NE(position, nullptr);
@@ -451,7 +451,7 @@ TEST_F(LevelImporterTest, TiledRoundTripKeepsTheLevel) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ImportedLevel before = LevelImporter::ImportFile(entry.path(), kinds);
     ImportedLevel after = LevelImporter::ImportFile(out, kinds);
-    EXPECT_EQ(Json::parse(after.templateJson), Json::parse(before.templateJson)) << entry.path();
+    EXPECT_EQ(*after.templateDocument, *before.templateDocument) << entry.path();
   }
   std::filesystem::remove_all(dir);
 }
