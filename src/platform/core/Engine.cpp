@@ -90,6 +90,7 @@ void Engine::CallDisable(Component& c) {
 
 void Engine::DestroyComponent(Component& c) {
   if (!c.IsAlive()) return;
+  // Staged objects never woke: they leave without any step.
   bool staged = c.m_Object->GetScene().GetKind() == Scene::Kind::Staging;
   if (!staged) {
     CallDisable(c);
@@ -110,22 +111,7 @@ void Engine::DestroyObject(SceneObject& object) {
   // Dead at once, so that steps run below see it gone; then the steps, then the children.
   object.KillHandle();
   m_HasDead = true;
-  bool staged = object.GetScene().GetKind() == Scene::Kind::Staging;
-  for (size_t i = 0; i < object.m_Components.size(); ++i) {
-    Component& c = *object.m_Components[i];
-    if (!c.IsAlive()) continue;
-    if (!staged) {
-      CallDisable(c);
-      if (c.m_Awoken && !c.m_Destroyed) {
-        c.m_Destroyed = true;
-        Guarded([&] { c.OnDestroy(); });
-      }
-    }
-    m_Routines.StopAll(c);
-    c.KillHandle();
-    if (c.m_ListIndex >= 0) m_Components[c.m_ListIndex] = nullptr;
-    c.m_ListIndex = -1;
-  }
+  for (size_t i = 0; i < object.m_Components.size(); ++i) DestroyComponent(*object.m_Components[i]);
   for (size_t i = 0; i < object.m_Children.size(); ++i) DestroyObject(*object.m_Children[i]);
 }
 
