@@ -375,7 +375,7 @@ class Reader : public TiledReader {
   std::map<std::string, std::string, std::less<>> m_LabelByPath;
   std::map<std::pair<std::string, std::string>, std::string> m_PropertyOf;
   std::map<std::string, const Kinds::Kind*> m_Used;
-  std::map<const Kinds::ComponentSpec*, Json> m_Parsed;
+  std::map<const Kinds::ComponentEntry*, Json> m_Parsed;
 };
 
 // Import is an editing step: components that lay themselves out while a level is edited

@@ -35,12 +35,12 @@ void ReadPart(const ValueReader& v, LevelObjectKinds::Part& part) {
     ValueReader list = v.Member("components");
     for (size_t i = 0; i < list.Size(); ++i) {
       ValueReader c = list.At(i);
-      LevelObjectKinds::ComponentSpec spec;
-      spec.type = c.Member("type").String();
+      LevelObjectKinds::ComponentEntry entry;
+      entry.type = c.Member("type").String();
       Json fields = c.Json();
       fields.erase("type");
-      spec.fieldsJson = fields.dump();
-      part.components.push_back(std::move(spec));
+      entry.fieldsJson = fields.dump();
+      part.components.push_back(std::move(entry));
     }
   }
   if (v.Has("properties")) {

@@ -27,12 +27,12 @@ class LevelObjectKinds {
   /// One component of a kind; `fieldsJson` is a JSON object of its fixed fields, where string
   /// values "$x", "$y", "$width", "$height", "$size", "$flipX", "$flipY" and "$points" are
   /// filled from the object.
-  struct ComponentSpec {
+  struct ComponentEntry {
     std::string type;
     std::string fieldsJson;
   };
   struct Part {
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentEntry> components;
     std::map<std::string, Property, std::less<>> properties;
   };
   struct Kind : Part {

@@ -319,9 +319,9 @@ class Reader {
     std::string kind = String(Required(a, "do", at), at + ".do");
     GraphAction out;
     bool found = false;
-    for (const auto& spec : ActionNames)
-      if (kind == spec.name) {
-        out.kind = spec.kind;
+    for (const auto& entry : ActionNames)
+      if (kind == entry.name) {
+        out.kind = entry.kind;
         found = true;
       }
     if (!found) Fail(at + ".do", fmt::format("unknown action '{}'", kind));
