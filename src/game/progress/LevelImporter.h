@@ -7,8 +7,7 @@
 
 #include "game/progress/LevelObjectKinds.h"
 #include "platform/core/Vector.h"
-
-#include <nlohmann/json_fwd.hpp>
+#include "platform/json/JsonFwd.h"
 
 namespace game {
 
@@ -40,7 +39,7 @@ struct ImportedLevel {
   std::vector<LevelGroupInfo> groups;
   std::vector<LevelObjectInfo> objects;
   /// The template, parsed: handed to Templates::Define as it is.
-  std::shared_ptr<const nlohmann::json> templateDocument;
+  std::shared_ptr<const platform::Json> templateDocument;
   /// The template as JSON text.
   std::string TemplateJson() const;
 };

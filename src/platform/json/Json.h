@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/Fields.h"
+#include "platform/json/JsonFwd.h"
 
 namespace platform {
 
-/// The JSON value type game code reads and writes records with (collector requests and
-/// answers). Include this header only where JSON is handled: it is heavy to compile.
-using Json = nlohmann::json;
+// Json: the value type game code reads and writes records with (collector requests and
+// answers). Include this header only where JSON is handled: it is heavy to compile.
 
 /// Parses text; malformed text raises DataError naming the source, the line and the column.
 Json ParseJson(std::string_view text, const std::string& source);
