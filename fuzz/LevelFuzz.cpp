@@ -3,24 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
-#include "app/GameRegistry.h"
+#include "FuzzWorld.h"
 #include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelImporter.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/data/DataError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    platform::Log::SetStderr(false);
-    app::RegisterGameComponents();
-    return true;
-  }();
-  (void)ready;
-  platform::Engine engine(std::make_unique<platform::VirtualClock>());
+  fuzz::FuzzWorld world;
+  platform::Engine& engine = world.engine;
   if (const char* dir = std::getenv("ROLLHOP_DATA_DIR")) engine.SetDataDir(dir);
   static auto kinds = game::LevelObjectKinds::Default();
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -2,23 +2,15 @@
 // load, never crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
-#include "app/GameRegistry.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "FuzzWorld.h"
 #include "platform/data/DataError.h"
 #include "platform/data/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    platform::Log::SetStderr(false);
-    app::RegisterGameComponents();
-    return true;
-  }();
-  (void)ready;
-  platform::Engine engine(std::make_unique<platform::VirtualClock>());
+  fuzz::FuzzWorld world;
+  platform::Engine& engine = world.engine;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     auto staged = platform::BuildScene(text, "fuzz.json");

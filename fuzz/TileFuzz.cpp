@@ -2,25 +2,16 @@
 // answer with a DataError or a result, never crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "app/GameRegistry.h"
+#include "FuzzWorld.h"
 #include "game/progress/LevelObjectKinds.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/data/DataError.h"
 #include "platform/tilemap/TileLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    platform::Log::SetStderr(false);
-    app::RegisterGameComponents();
-    return true;
-  }();
-  (void)ready;
-  platform::Engine engine(std::make_unique<platform::VirtualClock>());
+  fuzz::FuzzWorld world;  // tiles and kinds are read with an engine running
   std::string text(reinterpret_cast<const char*>(data), size);
   platform::TileLibrary::Define("fuzzed", text);
   try {
