@@ -73,6 +73,12 @@ class Engine {
   float UnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
   uint64_t FrameCount() const { return m_FrameCount; }
   uint64_t FixedStepCount() const { return m_FixedStepCount; }
+  /// How far game time has gone past the last fixed step, as a share of one step (0 to 1):
+  /// drawing blends the last two physics states by it.
+  float FixedStepAlpha() const {
+    float a = static_cast<float>(m_Accumulator / m_FixedDeltaTime);
+    return a < 0 ? 0 : a > 1 ? 1 : a;
+  }
   int TargetFrameRate() const { return m_TargetFrameRate; }
   void SetTargetFrameRate(int fps) { m_TargetFrameRate = fps; }
   Clock& GetClock() { return *m_Clock; }

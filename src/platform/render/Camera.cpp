@@ -5,7 +5,10 @@
 namespace platform {
 
 void Camera::Describe(Fields<Camera>& f) {
-  f.Add("orthographicSize", &Camera::orthographicSize).Add("backgroundColor", &Camera::backgroundColor);
+  f.Add("orthographicSize", &Camera::orthographicSize)
+      .Add("backgroundColor", &Camera::backgroundColor)
+      .Add("aspect", &Camera::aspect)
+      .Add("volumeTrigger", &Camera::volumeTrigger);
 }
 
 Camera* Camera::Main() { return Engine::Current().FindObjectOfType<Camera>(); }

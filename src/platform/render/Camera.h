@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 #include "platform/data/Fields.h"
 
@@ -12,11 +13,24 @@ class Camera : public Component {
   /// Half the height of the view in world units.
   float orthographicSize = 5;
   Color backgroundColor{0.2f, 0.3f, 0.45f, 1};
+  /// Width over height of the picture drawn; the drawing host sets it from its output before
+  /// each frame, so that a rig confining the view knows how wide the view is.
+  float aspect = 16.0f / 9.0f;
+  /// The object whose position decides which post-processing volumes apply; empty: the
+  /// camera's own object.
+  Ref<SceneObject> volumeTrigger;
 
   static void Describe(Fields<Camera>& f);
 
   float OrthographicSize() const { return orthographicSize; }
   void SetOrthographicSize(float size) { orthographicSize = size; }
+  float Aspect() const { return aspect; }
+  void SetAspect(float a) { aspect = a > 0 ? a : aspect; }
+  /// Half the width and half the height of the view in world units.
+  Vector2 HalfExtents() const { return {orthographicSize * aspect, orthographicSize}; }
+  SceneObject* VolumeTrigger() const { return volumeTrigger.Get(); }
+  void SetVolumeTrigger(SceneObject* trigger) { volumeTrigger = trigger; }
+
   /// The first active camera of the running engine, or nullptr.
   static Camera* Main();
 };
