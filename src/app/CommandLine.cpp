@@ -14,6 +14,7 @@
 
 #include "app/GameRegistry.h"
 #include "app/Subcommand.h"
+#include "app/WindowHost.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -29,7 +30,16 @@ std::atomic<bool> g_Interrupted{false};
 
 void OnSignal(int) { g_Interrupted = true; }
 
-int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
+struct GameOptions {
+  bool headless = false;
+  bool fullscreen = false;
+  std::string renderer = "auto";
+  int64_t frames = 0;
+};
+
+int RunGame(const CommonOptions& options, const GameOptions& game) {
+  const bool headless = game.headless;
+  const int64_t frames = game.frames;
   ApplyLogLevel(options);
 
   RegisterGameComponents();
@@ -41,7 +51,6 @@ int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
   platform::Store::SetCurrent(platform::SqliteStore::OpenOrRecover(storeFile));
   auto audio = platform::AudioSystem::Start(engine);
 
-  if (!headless) platform::Log::Info("no window yet: running headless (stop with Ctrl-C)");
   try {
     engine.LoadSceneNow("Menu");
   } catch (const std::exception& e) {
@@ -53,6 +62,15 @@ int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  if (!headless) {
+    WindowOptions window;
+    window.fullscreen = game.fullscreen;
+    window.softwareRenderer = game.renderer == "software";
+    window.frames = frames;
+    std::string why;
+    if (RunInWindow(engine, window, g_Interrupted, why)) return 0;
+    platform::Log::Info(fmt::format("no display ({}): running headless (stop with Ctrl-C)", why));
+  }
   // A bounded headless run goes as fast as it can; an open-ended one keeps the frame rate.
   if (frames > 0) engine.SetTargetFrameRate(0);
   for (int64_t frame = 0; !engine.QuitRequested() && (frames <= 0 || frame < frames); ++frame) {
@@ -70,8 +88,7 @@ int RunCommandLine(int argc, char** argv) {
   cli.fallthrough();  // common options may follow a command name
   cli.set_version_flag("--version", platform::Application::Version());
   CommonOptions options;
-  bool headless = false;
-  int64_t frames = 0;
+  GameOptions game;
   cli.add_option("--data-dir", options.dataDir, "game data folder (default: the repository's data/)");
   cli.add_option("--store", options.storeFile,
                  "persistent store file (default: $XDG_DATA_HOME/rollhop/store.sqlite3)");
@@ -80,8 +97,11 @@ int RunCommandLine(int argc, char** argv) {
   });
   cli.add_option("--log-level", options.logLevel, "least level written to stderr")
       ->check(CLI::IsMember({"info", "error", "exception"}));
-  cli.add_flag("--headless", headless, "run without a window");
-  cli.add_option("--frames", frames, "run this many frames, then exit (headless: as fast as possible)")
+  cli.add_flag("--headless", game.headless, "run without a window");
+  cli.add_flag("--fullscreen", game.fullscreen, "start full screen (F11 switches)");
+  cli.add_option("--renderer", game.renderer, "auto: the GPU when there is one; software: always the CPU")
+      ->check(CLI::IsMember({"auto", "software"}));
+  cli.add_option("--frames", game.frames, "run this many frames, then exit (headless: as fast as possible)")
       ->check(CLI::NonNegativeNumber);
 
   std::vector<std::pair<CLI::App*, Subcommand*>> commands;
@@ -98,7 +118,7 @@ int RunCommandLine(int argc, char** argv) {
   }
   for (auto& [sub, command] : commands)
     if (sub->parsed()) return command->Run(options);
-  return RunGame(options, headless, frames);
+  return RunGame(options, game);
 }
 
 }  // namespace app
