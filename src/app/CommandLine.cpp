@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "app/DataDir.h"
 #include "app/GameRegistry.h"
 #include "app/Subcommand.h"
 #include "platform/audio/AudioSystem.h"
@@ -31,10 +32,11 @@ void OnSignal(int) { g_Interrupted = true; }
 
 int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
   ApplyLogLevel(options);
+  std::filesystem::path dataDir = FindDataDir(options);
 
   RegisterGameComponents();
   platform::Engine engine;
-  engine.SetDataDir(FindDataDir(options.dataDir));
+  engine.SetDataDir(dataDir);
   platform::Random::Seed(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
   std::filesystem::path storeFile =
       options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
@@ -70,9 +72,13 @@ int RunCommandLine(int argc, char** argv) {
   cli.fallthrough();  // common options may follow a command name
   cli.set_version_flag("--version", platform::Application::Version());
   CommonOptions options;
+  options.program = argc > 0 && argv[0] ? argv[0] : "";
   bool headless = false;
   int64_t frames = 0;
-  cli.add_option("--data-dir", options.dataDir, "game data folder (default: the repository's data/)");
+  cli.add_option("--data-dir", options.dataDir,
+                 fmt::format("game data folder (default: the first holding scenes/Menu.json of $ROLLHOP_DATA_DIR, "
+                             "data/ and ../share/rollhop/data beside the program, {}, {})",
+                             ROLLHOP_SOURCE_DATA_DIR, ROLLHOP_INSTALL_DATA_DIR));
   cli.add_option("--store", options.storeFile,
                  "persistent store file (default: $XDG_DATA_HOME/rollhop/store.sqlite3)");
   cli.add_option("--seed", options.seed, "seed of the game's random numbers")->each([&](const std::string&) {
@@ -96,9 +102,14 @@ int RunCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
-  for (auto& [sub, command] : commands)
-    if (sub->parsed()) return command->Run(options);
-  return RunGame(options, headless, frames);
+  try {
+    for (auto& [sub, command] : commands)
+      if (sub->parsed()) return command->Run(options);
+    return RunGame(options, headless, frames);
+  } catch (const DataDirError& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
 }
 
 }  // namespace app
