@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "app/DataDir.h"
 #include "app/GameRegistry.h"
 #include "app/Subcommand.h"
 #include "app/WindowHost.h"
@@ -41,10 +42,11 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
   const bool headless = game.headless;
   const int64_t frames = game.frames;
   ApplyLogLevel(options);
+  std::filesystem::path dataDir = FindDataDir(options);
 
   RegisterGameComponents();
   platform::Engine engine;
-  engine.SetDataDir(FindDataDir(options.dataDir));
+  engine.SetDataDir(dataDir);
   platform::Random::Seed(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
   std::filesystem::path storeFile =
       options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
@@ -89,7 +91,11 @@ int RunCommandLine(int argc, char** argv) {
   cli.set_version_flag("--version", platform::Application::Version());
   CommonOptions options;
   GameOptions game;
-  cli.add_option("--data-dir", options.dataDir, "game data folder (default: the repository's data/)");
+  options.program = argc > 0 && argv[0] ? argv[0] : "";
+  cli.add_option("--data-dir", options.dataDir,
+                 fmt::format("game data folder (default: the first holding scenes/Menu.json of $ROLLHOP_DATA_DIR, "
+                             "data/ and ../share/rollhop/data beside the program, {}, {})",
+                             ROLLHOP_SOURCE_DATA_DIR, ROLLHOP_INSTALL_DATA_DIR));
   cli.add_option("--store", options.storeFile,
                  "persistent store file (default: $XDG_DATA_HOME/rollhop/store.sqlite3)");
   cli.add_option("--seed", options.seed, "seed of the game's random numbers")->each([&](const std::string&) {
@@ -116,9 +122,14 @@ int RunCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
-  for (auto& [sub, command] : commands)
-    if (sub->parsed()) return command->Run(options);
-  return RunGame(options, game);
+  try {
+    for (auto& [sub, command] : commands)
+      if (sub->parsed()) return command->Run(options);
+    return RunGame(options, game);
+  } catch (const DataDirError& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
 }
 
 }  // namespace app
