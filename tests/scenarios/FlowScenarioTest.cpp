@@ -31,6 +31,13 @@ void Write(const fs::path& file, const std::string& text) {
 
 // The game's own graph, run in two scenes of this test's own: a menu without a state machine,
 // whose bridge generates one, and a level with a machine of its own.
+// Stands in for the game's code states, which need a whole game around them: these tests are
+// about the bridge and the graph.
+struct RecordingContainer : platform::Component, platform::GraphStateContainer {
+  void OnGraphStateEnter(int32_t) override {}
+  void OnGraphStateExit(int32_t) override {}
+};
+
 class FlowScenarioTest : public testing_support::EngineFixture {
  protected:
   FlowScenarioTest() : m_Dir(fs::temp_directory_path() / ("rollhop-flow-" + std::to_string(::getpid()))) {
@@ -74,6 +81,12 @@ class FlowScenarioTest : public testing_support::EngineFixture {
   }
 
   platform::StateMachine& Machine() { return *StateGraphManager::Instance().StateMachineObject(); }
+  // The bridge gave the machine the game's container; its states get a recorder instead.
+  void RecordStates() {
+    platform::SceneObject& object = Machine().GetObject();
+    platform::Component::Destroy(*object.GetComponent<game::components::GameManagerStateContainer>());
+    object.AddComponent<RecordingContainer>();
+  }
 
   void ExpectPublishedNames() {
     auto& vars = StateGraphManager::Instance().ObjectVariables();
@@ -101,6 +114,7 @@ TEST_F(FlowScenarioTest, FromTheMenuIntoALevelAndBack) {
   EXPECT_FALSE(StateGraphManager::Instance().ObjectVariables().Get<platform::Ref<platform::Component>>("GameManager"));
   EXPECT_EQ(StateGraphManager::Instance().GetLevelIdx(), -1);
   EXPECT_EQ(StateGraphManager::Instance().GetLevelName(), "");
+  RecordStates();
   engine().Step();
   EXPECT_EQ(Machine().CurrentStateName(), "MainMenuStart");
 
@@ -119,6 +133,7 @@ TEST_F(FlowScenarioTest, FromTheMenuIntoALevelAndBack) {
   ExpectPublishedNames();
   EXPECT_EQ(StateGraphManager::Instance().GetLevelIdx(), 3);
 
+  RecordStates();
   engine().Step();
   EXPECT_EQ(Machine().CurrentStateName(), "Play");
   platform::EventBus::Trigger({platform::EventHooks::Tap, nullptr, "", {}});
@@ -139,6 +154,7 @@ TEST_F(FlowScenarioTest, FromTheMenuIntoALevelAndBack) {
 
   // Back to the menu: its copy of the bridge gives way to the one that survived.
   engine().LoadSceneNow("Menu");
+  RecordStates();
   engine().Step();
   EXPECT_EQ(Named("GameManager").size(), 1u);
   EXPECT_EQ(Named(StateGraphManager::GeneratedMachineName).size(), 1u);

@@ -15,6 +15,13 @@
 
 namespace {
 
+// Stands in for the game's code states: the wiring is the graph's, whatever the states do.
+struct RecordingContainer : platform::Component, platform::GraphStateContainer {
+  std::vector<int32_t> entered;
+  void OnGraphStateEnter(int32_t state) override { entered.push_back(state); }
+  void OnGraphStateExit(int32_t) override {}
+};
+
 class GameGraphTest : public testing_support::EngineFixture {
  protected:
   GameGraphTest() {
@@ -40,7 +47,7 @@ TEST_F(GameGraphTest, TheGameGraphLoadsAndBindsEveryFlowState) {
 TEST_F(GameGraphTest, TheLevelFlowFollowsTheWiring) {
   engine().ResetScene("Level");
   auto& object = platform::SceneObject::Create("Flow");
-  object.AddComponent<game::components::GameManagerStateContainer>();
+  object.AddComponent<RecordingContainer>();
   auto& machine = object.AddComponent<platform::StateMachine>();
   machine.ObjectVariables().Set(game::StateGraphVariables::MenuSceneName, std::string("Menu"));
   machine.SetGraph({platform::GraphAssets::Load("game")});

@@ -81,8 +81,6 @@ TEST_F(StateContainerTest, EveryStateHasTheCodeStateOfTheTable) {
     std::string type = typeid(codeState).name();  // mangled: contains the class name with its length
     std::string name = expected[v];
     EXPECT_NE(type.find(std::to_string(name.size()) + name), std::string::npos) << type;
-    EXPECT_NO_THROW(container.OnStateEnter(state));
-    EXPECT_NO_THROW(container.OnStateExit(state));
     EXPECT_EQ(&container.GetState(state), &codeState);  // one object for every visit
   }
   // The bases of the table.

@@ -1,9 +1,31 @@
 #include "game/flow/states/BuildLevelState.h"
 
-#include "game/utils/Enumerators.h"
+#include "game/flow/StateGraphManager.h"
+#include "game/hero/HeroPhysics.h"
+#include "game/hero/HeroSkin.h"
+#include "game/hero/HeroVisibility.h"
+#include "game/progress/GameStatus.h"
+#include "game/progress/LevelManager.h"
+#include "platform/async/Wait.h"
 
 namespace game {
+namespace {
 
-platform::Routine BuildLevelState::OnEnterCoroutine() { return utils::Enumerators::EmptyEnumerator(); }
+HeroSkins ChosenSkin() {
+  if (components::GameStatus::Instance().Mode == GameMode::Rewarded) return HeroSkins::Rewarded;
+  return HeroSkins::Regular;
+}
+
+}  // namespace
+
+platform::Routine BuildLevelState::OnEnterCoroutine() {
+  using namespace components;
+  int level = StateGraphManager::Instance().GetLevelIdx();
+  LevelManager::Instance().BuildLevel(level);
+  HeroSkin::Instance().ChangeSkin(ChosenSkin());
+  HeroPhysics::Instance().Enable(false);
+  HeroVisibility::Instance().Visible(false);
+  co_await platform::NextFrame();
+}
 
 }  // namespace game

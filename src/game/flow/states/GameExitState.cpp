@@ -1,7 +1,9 @@
 #include "game/flow/states/GameExitState.h"
 
+#include "platform/core/Engine.h"
+
 namespace game {
 
-void GameExitState::OnEnter() {}
+void GameExitState::OnEnter() { platform::Engine::Current().Quit(); }
 
 }  // namespace game

@@ -1,8 +1,11 @@
 #include "game/flow/states/LastLevelState.h"
 
+#include "game/progress/GameStatus.h"
+
 namespace game {
 
-void LastLevelState::OnEnter() {}
+void LastLevelState::OnEnter() { components::GameStatus::Instance().PassGame(); }
+
 void LastLevelState::OnExit() {}
 
 }  // namespace game

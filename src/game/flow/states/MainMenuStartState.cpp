@@ -1,7 +1,9 @@
 #include "game/flow/states/MainMenuStartState.h"
 
+#include "game/presentation/sound/SoundBank.h"
+
 namespace game {
 
-void MainMenuStartState::OnEnter() {}
+void MainMenuStartState::OnEnter() { components::SoundBank::Instance().PlayMusic(); }
 
 }  // namespace game

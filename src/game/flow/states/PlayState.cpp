@@ -1,7 +1,19 @@
 #include "game/flow/states/PlayState.h"
 
+#include "game/flow/StateGraphManager.h"
+#include "game/progress/GameStatus.h"
+#include "game/progress/GameTimer.h"
+#include "game/progress/LevelManager.h"
+#include "platform/core/Engine.h"
+
 namespace game {
 
-void PlayState::OnEnter() {}
+void PlayState::OnEnter() {
+  using namespace components;
+  GameTimer::Instance().StartTimer();
+  platform::Engine::Current().SetTimeScale(1);
+  if (GameStatus::Instance().IsLevelTutorialOn && LevelManager::Instance().Tutorial())
+    StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnShowTutorial);
+}
 
 }  // namespace game

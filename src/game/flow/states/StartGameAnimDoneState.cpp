@@ -1,7 +1,9 @@
 #include "game/flow/states/StartGameAnimDoneState.h"
 
+#include "game/progress/GameManager.h"
+
 namespace game {
 
-void StartGameAnimDoneState::OnEnter() {}
+void StartGameAnimDoneState::OnEnter() { components::GameManager::Instance().LoadCurrentLevel(); }
 
 }  // namespace game

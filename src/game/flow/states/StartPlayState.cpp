@@ -1,7 +1,24 @@
 #include "game/flow/states/StartPlayState.h"
 
+#include "game/hero/HeroPhysics.h"
+#include "game/hero/HeroVisibility.h"
+#include "game/level_objects/lava/LavaLift.h"
+#include "game/progress/GameStatus.h"
+#include "game/progress/Singleton.h"
+#include "platform/core/Engine.h"
+
 namespace game {
 
-void StartPlayState::OnEnter() {}
+void StartPlayState::OnEnter() {
+  using namespace components;
+  HeroVisibility::Instance().Visible(true);
+  HeroPhysics::Instance().Enable(true);
+  platform::Engine::Current().SetTimeScale(1);
+  GameStatus& status = GameStatus::Instance();
+  status.ResetDeathCount();
+  status.StartLevel();
+  status.Spawn();
+  if (Singleton<LavaLift>::Instantiated()) LavaLift::Instance().Enable(true);
+}
 
 }  // namespace game
