@@ -14,6 +14,7 @@
 #include "game/presentation/sound/SoundBank.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/GameTimer.h"
+#include "game/progress/DataStorage.h"
 #include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelImporter.h"
 #include "game/progress/LevelManager.h"
@@ -91,6 +92,35 @@ void BuildLevelScene(platform::Engine& engine, const std::string& level, game::G
   levels.cameraPrefab.name = "camera";
   Build(levels, level);
 }
+
+int CatalogueNumber(const std::string& level) {
+  game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
+  const auto& levels = catalogue.Levels();
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].level == level || levels[i].name == level || std::to_string(i + 1) == level) return static_cast<int>(i) + 1;
+  throw std::invalid_argument(fmt::format("'{}' is not a level of the catalogue (a name, a map name or 1 to {})", level,
+                                          levels.size()));
+}
+
+void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, double maxSeconds) {
+  engine.LoadSceneNow("Menu");
+  game::DataStorage::SetLevel(number);
+  GameStatus::Instance().Mode = mode;
+  const double step = engine.FixedDeltaTime();
+  auto inPlay = [] {
+    auto* bridge = StateGraphManager::InstanceOrNull();
+    auto* machine = bridge ? bridge->StateMachineObject() : nullptr;
+    return machine && machine->CurrentStateName() == "Play" && platform::Engine::Current().ActiveScene().Name() == "Level";
+  };
+  engine.Step(step);
+  engine.QueueTap({engine.GetClock().Now()});
+  for (double t = 0; !inPlay(); t += step) {
+    if (t > maxSeconds) throw std::runtime_error(fmt::format("level {} did not reach play within {} s", number, maxSeconds));
+    engine.Step(step);
+  }
+}
+
+double SecondsOfPlay() { return GameTimer::Instance().GetSecondsInGame(); }
 
 void StartPlaying(platform::Engine& engine) {
   HeroPhysics::Instance().Enable(true);

@@ -22,6 +22,17 @@ game::GameMode ParseMode(const std::string& mode);
 /// and the run not yet started. Throws on a level that cannot be built.
 void BuildLevelScene(platform::Engine& engine, const std::string& level, game::GameMode mode);
 
+/// The 1-based catalogue number of a level given by its name, its map's name or its number;
+/// throws std::invalid_argument naming the level when the catalogue has no such level.
+int CatalogueNumber(const std::string& level);
+
+/// Starts the game as a player does: the menu scene, then a tap, into catalogue level
+/// `number` (as the saved level) in `mode`; steps one physics step a frame until play has
+/// begun. Throws std::runtime_error when play has not begun within `maxSeconds`.
+void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, double maxSeconds = 30);
+/// Seconds of play so far (the game timer's).
+double SecondsOfPlay();
+
 /// Frees the hero and the lava and starts the run's clock, as the start of play does; the
 /// step after it is the first step of play.
 void StartPlaying(platform::Engine& engine);

@@ -9,7 +9,6 @@
 
 #include "app/LevelHarness.h"
 #include "app/Subcommand.h"
-#include "game/hero/HeroJump.h"
 #include "game/hero/HeroPhysics.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -35,6 +34,10 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   }
 }
 
+// Steps in which the seconds of play do not grow before the frame is taken anyway: the level
+// was finished or the game paused.
+constexpr int StillSteps = 250;
+
 // `rollhop screenshot LEVEL --at T --out FILE.png`: the game's own frame at a moment of play,
 // drawn by the software renderer with no display, so the same command gives the same bytes.
 class ScreenshotCommand : public Subcommand {
@@ -45,7 +48,7 @@ class ScreenshotCommand : public Subcommand {
   }
 
   void Configure(CLI::App& command) override {
-    command.add_option("level", m_Level, "catalogue level name, map name (data/levels/NAME.tmj) or .tmj path")->required();
+    command.add_option("level", m_Level, "a catalogue level: its name, its map name or its number")->required();
     command.add_option("--at", m_At, "seconds of play at which the frame is taken (0 to 3600)")->check(CLI::Range(0.0, 3600.0));
     command.add_option("--taps", m_Taps, "seconds of play of the taps, comma-separated");
     command.add_option("--mode", m_Mode, "the block groups to build: regular, rewarded or hard")
@@ -69,18 +72,19 @@ class ScreenshotCommand : public Subcommand {
     }
     auto engine = MakeToolEngine(options);
     try {
-      BuildLevelScene(*engine, m_Level, ParseMode(m_Mode));
-      StartPlaying(*engine);
-      engine->Step(0);
-      const double dt = engine->FixedDeltaTime();
-      const auto steps = static_cast<int64_t>(std::llround(m_At / dt));
+      PlayThroughFlow(*engine, CatalogueNumber(m_Level), ParseMode(m_Mode));
+      const double step = engine->FixedDeltaTime();
+      const double playStart = engine->GetClock().Now();
       size_t nextTap = 0;
-      for (int64_t step = 0; step < steps; ++step) {
-        while (nextTap < taps.size() && taps[nextTap] <= step * dt + 1e-9) {
-          HeroJump::Instance().OnPlayerInput();
-          ++nextTap;
-        }
-        engine->Step(dt);
+      // Until the moment asked for, or until play stops counting (the exit reached).
+      double lastPlay = -1;
+      int still = 0;
+      while (SecondsOfPlay() + 1e-6 < m_At && still < StillSteps) {
+        double now = engine->GetClock().Now();
+        while (nextTap < taps.size() && playStart + taps[nextTap] <= now + step) engine->QueueTap({playStart + taps[nextTap++]});
+        engine->Step(step);
+        still = SecondsOfPlay() == lastPlay ? still + 1 : 0;
+        lastPlay = SecondsOfPlay();
       }
       auto graphics = platform::Graphics::Offscreen(width, height);
       if (auto* camera = platform::Camera::Main()) {
@@ -91,7 +95,8 @@ class ScreenshotCommand : public Subcommand {
       platform::SceneRenderer renderer(*graphics);
       renderer.Draw(*engine);
       platform::PngWriter::Write(m_Out, graphics->ReadPixels());
-      std::cout << fmt::format("{}: {} x {} px at {:.2f} s of play\n", m_Out, width, height, steps * dt);
+      std::string note = still >= StillSteps ? " (play had stopped)" : "";
+      std::cout << fmt::format("{}: {} x {} px at {:.2f} s of play{}\n", m_Out, width, height, SecondsOfPlay(), note);
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
       return 1;

@@ -87,4 +87,32 @@ TEST_F(GameGraphTest, TheLevelFlowFollowsTheWiring) {
   EXPECT_FALSE(log.Contains(platform::LogLevel::Error, ""));
 }
 
+TEST_F(GameGraphTest, LosingThePlayersAttentionPausesPlayUntilThePlayerResumes) {
+  engine().ResetScene("Level");
+  auto& object = platform::SceneObject::Create("Flow");
+  object.AddComponent<RecordingContainer>();
+  auto& machine = object.AddComponent<platform::StateMachine>();
+  machine.ObjectVariables().Set(game::StateGraphVariables::MenuSceneName, std::string("Menu"));
+  machine.SetGraph({platform::GraphAssets::Load("game")});
+  engine().Step();
+  ASSERT_EQ(machine.CurrentStateName(), "Play");
+
+  engine().SetApplicationPaused(true);
+  EXPECT_EQ(machine.CurrentStateName(), "Pause");
+  double gameTime = engine().GameTime();
+  StepSeconds(1);
+  EXPECT_EQ(engine().GameTime(), gameTime);  // nothing runs in game time meanwhile
+  engine().SetApplicationPaused(false);
+  StepSeconds(0.5);
+  EXPECT_EQ(machine.CurrentStateName(), "Pause");  // back, but paused until the player resumes
+  // Losing attention again while paused keeps the pause; the pause key resumes.
+  engine().SetApplicationPaused(true);
+  engine().SetApplicationPaused(false);
+  EXPECT_EQ(machine.CurrentStateName(), "Pause");
+  platform::EventBus::Trigger({platform::EventHooks::ButtonPress, {}, "PauseButton", {}});
+  EXPECT_EQ(machine.CurrentStateName(), "Play");
+  platform::EventBus::Trigger({platform::EventHooks::ButtonPress, {}, "PauseButton", {}});
+  EXPECT_EQ(machine.CurrentStateName(), "Pause");
+}
+
 }  // namespace

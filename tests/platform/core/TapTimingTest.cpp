@@ -79,6 +79,7 @@ TEST(TapTiming, NoTapWaitsPastTheNextStepWhateverTheFrameRate) {
       while (next < taps.size() && taps[next] <= clock->Now()) engine.QueueTap({taps[next++]});
       engine.Tick();
     }
+    EXPECT_EQ(engine.FixedStepCount(), 125u);  // 2.5 s of steps of 0.02 s at any frame rate
     ASSERT_EQ(got.size(), taps.size());
     for (auto [time, step] : got) EXPECT_EQ(step, static_cast<uint64_t>(time / 0.02) + 1) << time;
   }
