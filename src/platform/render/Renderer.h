@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/Vector.h"
 #include "platform/data/Fields.h"
 
 namespace platform {
@@ -19,6 +20,8 @@ class Renderer : public Component {
 
   /// Drawn now: enabled and its object active.
   bool IsVisible() const { return IsActiveAndEnabled(); }
+  /// The colour the renderer is tinted with, for animation to drive; nullptr when it has none.
+  virtual Color* TintColor() { return nullptr; }
 };
 
 }  // namespace platform

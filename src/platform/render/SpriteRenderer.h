@@ -27,6 +27,7 @@ class SpriteRenderer : public Renderer {
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
 
   static void Describe(Fields<SpriteRenderer>& f);
+  Color* TintColor() override { return &color; }
 
   const std::string& Material() const { return material; }
   void SetMaterial(std::string name) { material = std::move(name); }
