@@ -80,6 +80,10 @@ void TimelinePlayer::Stop() {
 
 void TimelinePlayer::Update() {
   if (!m_Playing) return;
+  if (!timeline) {  // the field was cleared while playing
+    m_Playing = false;
+    return;
+  }
   Engine& engine = Engine::Current();
   const TimelineAsset& asset = *timeline.asset;
   m_Time += asset.clock == TimelineClock::Real ? engine.UnscaledDeltaTime() : engine.DeltaTime();
