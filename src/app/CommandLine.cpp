@@ -12,8 +12,10 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "app/DataDir.h"
 #include "app/GameRegistry.h"
 #include "app/Subcommand.h"
+#include "app/WindowHost.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -29,19 +31,28 @@ std::atomic<bool> g_Interrupted{false};
 
 void OnSignal(int) { g_Interrupted = true; }
 
-int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
+struct GameOptions {
+  bool headless = false;
+  bool fullscreen = false;
+  std::string renderer = "auto";
+  int64_t frames = 0;
+};
+
+int RunGame(const CommonOptions& options, const GameOptions& game) {
+  const bool headless = game.headless;
+  const int64_t frames = game.frames;
   ApplyLogLevel(options);
+  std::filesystem::path dataDir = FindDataDir(options);
 
   RegisterGameComponents();
   platform::Engine engine;
-  engine.SetDataDir(FindDataDir(options.dataDir));
+  engine.SetDataDir(dataDir);
   platform::Random::Seed(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
   std::filesystem::path storeFile =
       options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
   platform::Store::SetCurrent(platform::SqliteStore::OpenOrRecover(storeFile));
   auto audio = platform::AudioSystem::Start(engine);
 
-  if (!headless) platform::Log::Info("no window yet: running headless (stop with Ctrl-C)");
   try {
     engine.LoadSceneNow("Menu");
   } catch (const std::exception& e) {
@@ -53,6 +64,15 @@ int RunGame(const CommonOptions& options, bool headless, int64_t frames) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  if (!headless) {
+    WindowOptions window;
+    window.fullscreen = game.fullscreen;
+    window.softwareRenderer = game.renderer == "software";
+    window.frames = frames;
+    std::string why;
+    if (RunInWindow(engine, window, g_Interrupted, why)) return 0;
+    platform::Log::Info(fmt::format("no display ({}): running headless (stop with Ctrl-C)", why));
+  }
   // A bounded headless run goes as fast as it can; an open-ended one keeps the frame rate.
   if (frames > 0) engine.SetTargetFrameRate(0);
   for (int64_t frame = 0; !engine.QuitRequested() && (frames <= 0 || frame < frames); ++frame) {
@@ -70,9 +90,12 @@ int RunCommandLine(int argc, char** argv) {
   cli.fallthrough();  // common options may follow a command name
   cli.set_version_flag("--version", platform::Application::Version());
   CommonOptions options;
-  bool headless = false;
-  int64_t frames = 0;
-  cli.add_option("--data-dir", options.dataDir, "game data folder (default: the repository's data/)");
+  GameOptions game;
+  options.program = argc > 0 && argv[0] ? argv[0] : "";
+  cli.add_option("--data-dir", options.dataDir,
+                 fmt::format("game data folder (default: the first holding scenes/Menu.json of $ROLLHOP_DATA_DIR, "
+                             "data/ and ../share/rollhop/data beside the program, {}, {})",
+                             ROLLHOP_SOURCE_DATA_DIR, ROLLHOP_INSTALL_DATA_DIR));
   cli.add_option("--store", options.storeFile,
                  "persistent store file (default: $XDG_DATA_HOME/rollhop/store.sqlite3)");
   cli.add_option("--seed", options.seed, "seed of the game's random numbers")->each([&](const std::string&) {
@@ -80,8 +103,11 @@ int RunCommandLine(int argc, char** argv) {
   });
   cli.add_option("--log-level", options.logLevel, "least level written to stderr")
       ->check(CLI::IsMember({"info", "error", "exception"}));
-  cli.add_flag("--headless", headless, "run without a window");
-  cli.add_option("--frames", frames, "run this many frames, then exit (headless: as fast as possible)")
+  cli.add_flag("--headless", game.headless, "run without a window");
+  cli.add_flag("--fullscreen", game.fullscreen, "start full screen (F11 switches)");
+  cli.add_option("--renderer", game.renderer, "auto: the GPU when there is one; software: always the CPU")
+      ->check(CLI::IsMember({"auto", "software"}));
+  cli.add_option("--frames", game.frames, "run this many frames, then exit (headless: as fast as possible)")
       ->check(CLI::NonNegativeNumber);
 
   std::vector<std::pair<CLI::App*, Subcommand*>> commands;
@@ -96,9 +122,14 @@ int RunCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
-  for (auto& [sub, command] : commands)
-    if (sub->parsed()) return command->Run(options);
-  return RunGame(options, headless, frames);
+  try {
+    for (auto& [sub, command] : commands)
+      if (sub->parsed()) return command->Run(options);
+    return RunGame(options, game);
+  } catch (const DataDirError& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
 }
 
 }  // namespace app

@@ -3,12 +3,16 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "app/Subcommand.h"
+#include "game/level_objects/zones/PushForward.h"
+#include "game/level_objects/zones/PushImpulseTrigger.h"
 #include "game/progress/LevelImporter.h"
 #include "game/utils/Geometry.h"
 #include "platform/core/Engine.h"
@@ -72,6 +76,64 @@ bool GroupOn(const game::LevelGroupInfo& g, const std::string& mode) {
   return (mode == "regular" && g.isRegular) || (mode == "rewarded" && g.isRewarded) || (mode == "hard" && g.isHard);
 }
 
+// Whether each group's blocks are there in the mode. A group switched off switches off the
+// blocks of the groups inside it too, whatever their own flags (BlockGroup::Off reaches
+// them before their own group tiles them). Groups come parents first, with their depth.
+std::vector<bool> GroupsOn(const std::vector<game::LevelGroupInfo>& groups, const std::string& mode) {
+  std::vector<bool> on(groups.size());
+  std::vector<bool> enclosing;  // on, per depth, of the groups around the current one
+  for (size_t i = 0; i < groups.size(); ++i) {
+    auto depth = static_cast<size_t>(groups[i].depth);
+    enclosing.resize(depth);
+    on[i] = GroupOn(groups[i], mode) && (depth == 0 || enclosing[depth - 1]);
+    enclosing.push_back(on[i]);
+  }
+  return on;
+}
+
+// Block groups act on the objects that lay themselves out as blocks; zones, lava, hazards and
+// markers are there in every mode.
+bool SwitchedByGroups(const game::LevelObjectKinds::Kind* kind) {
+  return kind && std::any_of(kind->components.begin(), kind->components.end(),
+                             [](const auto& c) { return c.type == "AutoBlock"; });
+}
+
+// What the legend lists: the objects a level built in the mode has, by kind, and the blocks
+// of groups that are off.
+struct Legend {
+  std::map<std::string, int> counts;
+  int offBlocks = 0;
+};
+
+// The object descriptions of the level's template, in the order of ImportedLevel::objects:
+// layers hold children, objects none.
+void CollectObjectDescs(const platform::Json& node, std::vector<const platform::Json*>& out) {
+  auto children = node.find("children");
+  if (children == node.end()) return;
+  for (const platform::Json& child : *children) {
+    if (child.contains("children")) CollectObjectDescs(child, out);
+    else out.push_back(&child);
+  }
+}
+
+// The push of a push zone, in world units (y up), as its component gives it: the impulse
+// field, or the component's default when the map leaves it; both kinds reverse the whole
+// push when the zone is mirrored. Nothing for other objects.
+std::optional<Vector2> PushOf(const platform::Json& desc, bool mirrored) {
+  auto components = desc.find("components");
+  if (components == desc.end()) return std::nullopt;
+  for (const platform::Json& c : *components) {
+    Vector2 push;
+    std::string type = c.value("type", "");
+    if (type == "PushForward") push = game::components::PushForward().impulse;
+    else if (type == "PushImpulseTrigger") push = game::components::PushImpulseTrigger().impulse;
+    else continue;
+    if (c.contains("impulse")) push = {c["impulse"][0].get<float>(), c["impulse"][1].get<float>()};
+    return mirrored ? -push : push;
+  }
+  return std::nullopt;
+}
+
 // World (y up) to picture pixels (y down).
 struct View {
   Vector2 origin;  // world point at pixel (0, 0)
@@ -89,6 +151,19 @@ void Arrow(platform::SoftwareCanvas& c, Vector2 from, Vector2 to, Color color) {
   c.DrawLine(from, to, color);
   Vector2 d = (to - from).Normalized() * 6.0f, n{-d.y, d.x};
   c.FillPolygon({to + d, to - d + n, to - d - n}, color);
+}
+
+// An arrow from the zone's centre the way it pushes, reaching most of the way to its edge.
+void PushArrow(platform::SoftwareCanvas& c, const View& v, const game::LevelObjectInfo& o, Vector2 push, Color color) {
+  if (push.SqrMagnitude() == 0) return;
+  Vector2 centre = v({(o.min.x + o.max.x) / 2, (o.min.y + o.max.y) / 2});
+  Vector2 dir = Vector2{push.x, -push.y}.Normalized();  // pictures are y down
+  float halfW = (o.max.x - o.min.x) * v.cell / 2, halfH = (o.max.y - o.min.y) * v.cell / 2;
+  float reach = std::min(dir.x != 0 ? halfW / std::fabs(dir.x) : INFINITY,
+                         dir.y != 0 ? halfH / std::fabs(dir.y) : INFINITY);
+  float length = std::max(v.cell / 2, reach * 0.6f);
+  c.FillRect(centre.x - 2, centre.y - 2, 4, 4, color);
+  Arrow(c, centre, centre + dir * length, color);
 }
 
 // The cells a block paints: every cell of a rectangle, the cells of a triangle whose centres
@@ -114,6 +189,7 @@ class RenderLevelCommand : public Subcommand {
     command.add_option("--cell", m_Cell, "pixels per cell (4 to 64)")->check(CLI::Range(4, 64));
     command.add_option("--mode", m_Mode, "the block groups to show as built: regular, rewarded or hard")
         ->check(CLI::IsMember({"regular", "rewarded", "hard"}));
+    command.add_flag("--legend", m_PrintLegend, "also print the legend's counts to standard output");
   }
 
   int Run(const CommonOptions& options) override {
@@ -122,11 +198,17 @@ class RenderLevelCommand : public Subcommand {
       std::filesystem::path file = m_Level.size() > 4 && m_Level.ends_with(".tmj")
                                        ? std::filesystem::path(m_Level)
                                        : game::LevelImporter::LevelFile(m_Level);
+      auto kinds = game::LevelObjectKinds::Default();
       // The full import, so that a level the game could not build shows its error, not a picture.
-      game::ImportedLevel level = game::LevelImporter::ImportFile(file, *game::LevelObjectKinds::Default());
-      platform::SoftwareCanvas canvas = Draw(level, *game::LevelObjectKinds::Default());
+      game::ImportedLevel level = game::LevelImporter::ImportFile(file, *kinds);
+      Legend legend = Count(level, *kinds);
+      platform::SoftwareCanvas canvas = Draw(level, *kinds, legend);
       platform::PngWriter::Write(m_Out, {canvas.Width(), canvas.Height(), canvas.Pixels()});
       std::cout << fmt::format("{}: {} x {} px\n", m_Out, canvas.Width(), canvas.Height());
+      if (m_PrintLegend) {
+        std::cout << fmt::format("{}, {} mode:\n", level.name, m_Mode);
+        for (const std::string& row : LegendRows(legend)) std::cout << "  " << row << "\n";
+      }
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
       return 1;
@@ -135,7 +217,28 @@ class RenderLevelCommand : public Subcommand {
   }
 
  private:
-  platform::SoftwareCanvas Draw(const game::ImportedLevel& level, const game::LevelObjectKinds& kinds) {
+  // Counts what the level built in the chosen mode has.
+  Legend Count(const game::ImportedLevel& level, const game::LevelObjectKinds& kinds) const {
+    std::vector<bool> on = GroupsOn(level.groups, m_Mode);
+    Legend legend;
+    for (const auto& o : level.objects) {
+      if (SwitchedByGroups(kinds.Find(o.kind)) && !on[o.group]) ++legend.offBlocks;
+      else ++legend.counts[o.kind];
+    }
+    return legend;
+  }
+
+  static std::string Row(const std::string& what, int count) { return fmt::format("{} x{}", what, count); }
+  static std::string OffRow(const Legend& legend) { return Row("blocks of groups off in this mode", legend.offBlocks); }
+  static std::vector<std::string> LegendRows(const Legend& legend) {
+    std::vector<std::string> rows;
+    for (const auto& [kind, count] : legend.counts) rows.push_back(Row(kind, count));
+    rows.push_back(OffRow(legend));
+    return rows;
+  }
+
+  platform::SoftwareCanvas Draw(const game::ImportedLevel& level, const game::LevelObjectKinds& kinds,
+                                const Legend& legend) {
     // The picture covers the map and everything placed outside it, with a cell to spare.
     float minX = 0, minY = 0, maxX = static_cast<float>(level.width), maxY = static_cast<float>(level.height);
     for (const auto& o : level.objects) {
@@ -146,10 +249,12 @@ class RenderLevelCommand : public Subcommand {
     }
     minX -= 1, minY -= 1, maxX += 1, maxY += 1;
     const float cell = static_cast<float>(m_Cell);
-    std::map<std::string, int> counts;
-    for (const auto& o : level.objects) ++counts[o.kind];
+    const std::vector<bool> groupsOn = GroupsOn(level.groups, m_Mode);
+    std::vector<const platform::Json*> descs;
+    CollectObjectDescs(*level.templateDocument, descs);
+    if (descs.size() != level.objects.size()) throw std::logic_error("the level's template does not match its objects");
     const int mapWidth = static_cast<int>((maxX - minX) * cell), mapHeight = static_cast<int>((maxY - minY) * cell);
-    const int legendHeight = LegendTop + LegendRow * static_cast<int>(counts.size() + 2);
+    const int legendHeight = LegendTop + LegendRow * static_cast<int>(legend.counts.size() + 2);
     platform::SoftwareCanvas canvas(mapWidth + LegendWidth, std::max(mapHeight, legendHeight));
     const View view{{minX, maxY}, cell};
 
@@ -161,16 +266,18 @@ class RenderLevelCommand : public Subcommand {
     auto& tilemap = platform::SceneObject::Create("Tiles").AddComponent<platform::Tilemap>();
     for (const auto& o : level.objects) {
       const auto* kind = kinds.Find(o.kind);
-      if (!kind || !kind->block || kind->previewTile.empty() || !GroupOn(level.groups[o.group], m_Mode)) continue;
+      if (!kind || !kind->block || kind->previewTile.empty()) continue;
+      if (SwitchedByGroups(kind) && !groupsOn[o.group]) continue;
       auto tile = platform::TileLibrary::Get(kind->previewTile);
       ForEachBlockCell(o, [&](int x, int y) { tilemap.SetTile({x, y, 0}, tile); });
     }
     platform::TilePainter::PaintTilemap(canvas, tilemap, view.origin, cell);
 
-    for (const auto& o : level.objects) {
+    for (size_t i = 0; i < level.objects.size(); ++i) {
+      const auto& o = level.objects[i];
       const auto* kind = kinds.Find(o.kind);
       const KindStyle& style = StyleOf(o.kind);
-      bool on = GroupOn(level.groups[o.group], m_Mode);
+      bool on = !SwitchedByGroups(kind) || groupsOn[o.group];
       if (kind && kind->block) {
         // The block's own outline; blocks of groups that are off show as a dim outline only.
         Color outline = on ? style.outline : Hex(0xffffff, 0.45f);
@@ -212,12 +319,7 @@ class RenderLevelCommand : public Subcommand {
         continue;
       }
       FillBox(canvas, view, o, style.fill, style.outline);
-      if (o.kind == "PushForward" || o.kind == "PushImpulseTrigger") {
-        Vector2 c = view({(o.min.x + o.max.x) / 2, (o.min.y + o.max.y) / 2});
-        float half = std::max(cell, (o.max.x - o.min.x) * cell / 3);
-        float dir = o.flipX ? -1.0f : 1.0f;
-        Arrow(canvas, {c.x - half * dir, c.y}, {c.x + half * dir, c.y}, style.outline);
-      }
+      if (auto push = PushOf(*descs[i], o.flipX)) PushArrow(canvas, view, o, *push, style.outline);
     }
 
     // A grid of cells, stronger every five cells and on the world axes.
@@ -232,33 +334,33 @@ class RenderLevelCommand : public Subcommand {
       canvas.DrawLine(view({minX, y}), view({maxX, y}), color);
     }
 
-    DrawLegend(canvas, level, counts, mapWidth);
+    DrawLegend(canvas, level, legend, mapWidth);
     return canvas;
   }
 
-  void DrawLegend(platform::SoftwareCanvas& canvas, const game::ImportedLevel& level,
-                  const std::map<std::string, int>& counts, int left) {
+  void DrawLegend(platform::SoftwareCanvas& canvas, const game::ImportedLevel& level, const Legend& legend, int left) {
     const float x = static_cast<float>(left) + 12;
     canvas.FillRect(static_cast<float>(left), 0, LegendWidth, static_cast<float>(canvas.Height()), Hex(0x11161d));
     canvas.DrawText(x, 8, level.name, Hex(0xffffff), 16);
     canvas.DrawText(x, 30, fmt::format("{} x {} cells, {} mode", level.width, level.height, m_Mode), Hex(0xb0b8c0), 11);
     float y = LegendTop;
-    for (const auto& [kind, count] : counts) {
+    for (const auto& [kind, count] : legend.counts) {
       const KindStyle& style = StyleOf(kind);
       Color swatch = style.fill;
       swatch.a = std::max(swatch.a, 0.6f);
       canvas.FillRect(x, y, 14, 14, swatch);
       canvas.DrawRect(x, y, 14, 14, style.outline, 2);
-      canvas.DrawText(x + 22, y, fmt::format("{} x{}", kind, count), Hex(0xe8edf2), 11);
+      canvas.DrawText(x + 22, y, Row(kind, count), Hex(0xe8edf2), 11);
       y += LegendRow;
     }
     canvas.DrawRect(x, y + 4, 14, 14, Hex(0xffffff, 0.45f));
-    canvas.DrawText(x + 22, y + 3, "blocks of groups off in this mode", Hex(0xb0b8c0), 10);
+    canvas.DrawText(x + 22, y + 3, OffRow(legend), Hex(0xb0b8c0), 10);
   }
 
   std::string m_Level, m_Out;
   int m_Cell = 16;
   std::string m_Mode = "regular";
+  bool m_PrintLegend = false;
 };
 
 const bool registered = RegisterSubcommand(std::make_unique<RenderLevelCommand>());

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/LevelHarness.h"
 #include "app/Subcommand.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/hero/HeroCheckpoint.h"
@@ -42,33 +43,6 @@ constexpr int PathEverySteps = 5;  // 0.1 s at the default physics step
 
 // Rounded for the report: the run itself is exact and repeatable, the report stays readable.
 double Round(double v) { return std::round(v * 10000.0) / 10000.0; }
-
-std::vector<double> ParseTaps(const std::string& text) {
-  std::vector<double> taps;
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    if (item.find_first_not_of(" \t") == std::string::npos) continue;
-    size_t used = 0;
-    double t = 0;
-    try {
-      t = std::stod(item, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used == 0 || item.find_first_not_of(" \t", used) != std::string::npos || !std::isfinite(t) || t < 0)
-      throw std::invalid_argument(fmt::format("--taps: '{}' is not a time in seconds (0 or more)", item));
-    taps.push_back(t);
-  }
-  std::sort(taps.begin(), taps.end());
-  return taps;
-}
-
-game::GameMode ParseMode(const std::string& mode) {
-  if (mode == "rewarded") return game::GameMode::Rewarded;
-  if (mode == "hard") return game::GameMode::Hard;
-  return game::GameMode::Regular;
-}
 
 // One member per line, each value on its line: the path stays one line however long.
 std::string Print(const Json& report) {
@@ -134,22 +108,10 @@ class SimulateCommand : public Subcommand {
 
  private:
   Json Simulate(platform::Engine& engine, const std::vector<double>& taps) {
-    engine.LoadSceneNow("Level");
-    auto& manager = platform::SceneObject::Create("GameManager");
-    manager.AddComponent<GameTimer>();
-    manager.AddComponent<GameStatus>().Mode = ParseMode(m_Mode);
-    manager.AddComponent<platform::StateMachine>();
-    manager.AddComponent<StateGraphManager>();
-    manager.AddComponent<SoundBank>();
-    auto& levels = manager.AddComponent<LevelManager>();
-    levels.cameraPrefab.name = "camera";
-    Build(levels);
-
+    BuildLevelScene(engine, m_Level, ParseMode(m_Mode));
     auto& hero = HeroPhysics::Instance();
     auto* heroCollider = hero.GetObject().GetComponent<platform::Collider2D>();
-    hero.Enable(true);
-    if (auto* lava = engine.FindObjectOfType<LavaLift>()) lava->enable = true;
-    GameStatus::Instance().StartLevel();
+    StartPlaying(engine);
     engine.Step(0);  // starts run (the hero's start becomes its checkpoint) before the first step
 
     const double dt = engine.FixedDeltaTime();
@@ -194,28 +156,6 @@ class SimulateCommand : public Subcommand {
             {"hit", hit},
             {"checkpoints", checkpoints},
             {"path", path}};
-  }
-
-  // A .tmj file is imported and placed by hand; a name is looked up in the catalogue first,
-  // then taken as a map of data/levels.
-  void Build(LevelManager& levels) {
-    bool isFile = m_Level.size() > 4 && m_Level.ends_with(".tmj");
-    if (!isFile) {
-      game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
-      levels.levels = catalogue.Levels();
-      levels.tutorialLevels = catalogue.TutorialLevels();
-      for (size_t i = 0; i < levels.levels.size(); ++i)
-        if (levels.levels[i].level == m_Level || levels.levels[i].name == m_Level) {
-          levels.BuildLevel(static_cast<int>(i) + 1);
-          return;
-        }
-    }
-    std::filesystem::path file = isFile ? std::filesystem::path(m_Level) : game::LevelImporter::LevelFile(m_Level);
-    game::ImportedLevel level = game::LevelImporter::ImportFile(file, *game::LevelObjectKinds::Default());
-    std::string name = "levels/" + file.stem().string();
-    platform::Templates::Define(name, level.templateDocument);
-    platform::Templates::Instantiate(name);
-    levels.BuildLevel(0);  // the level in the scene is tiled where it stands
   }
 
   std::string m_Level;

@@ -28,7 +28,7 @@ class SoundsCommand final : public Subcommand {
 
   int Run(const CommonOptions& options) override {
     ApplyLogLevel(options);
-    std::filesystem::path data = FindDataDir(options.dataDir);
+    std::filesystem::path data = FindDataDir(options);
     std::error_code ec;
     std::filesystem::create_directories(m_Out, ec);
     if (ec) {

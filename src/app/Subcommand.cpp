@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/DataDir.h"
 #include "app/GameRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,16 +21,17 @@ bool RegisterSubcommand(std::unique_ptr<Subcommand> command) {
   return true;
 }
 
-std::filesystem::path FindDataDir(const std::string& given) {
-  if (!given.empty()) return given;
-  if (const char* env = std::getenv("ROLLHOP_DATA_DIR"); env && *env) return env;
-  // Run from the build tree or the repository: look upward for data/scenes.
-  std::error_code ec;
-  for (auto dir = std::filesystem::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
-    if (std::filesystem::is_directory(dir / "data" / "scenes", ec)) return dir / "data";
-    if (dir == dir.parent_path()) break;
+std::filesystem::path FindDataDir(const CommonOptions& options) {
+  if (!options.dataDir.empty()) return CheckedDataDir(options.dataDir, "--data-dir");
+  std::vector<std::filesystem::path> candidates;
+  if (const char* env = std::getenv("ROLLHOP_DATA_DIR"); env && *env) candidates.emplace_back(env);
+  if (std::filesystem::path program = ProgramDir(options.program.c_str()); !program.empty()) {
+    candidates.push_back(program / "data");
+    candidates.push_back(program / ".." / "share" / "rollhop" / "data");
   }
-  return "data";
+  candidates.emplace_back(ROLLHOP_SOURCE_DATA_DIR);
+  candidates.emplace_back(ROLLHOP_INSTALL_DATA_DIR);
+  return FirstDataDir(candidates);
 }
 
 void ApplyLogLevel(const CommonOptions& options) {
@@ -42,7 +44,7 @@ std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options) {
   ApplyLogLevel(options);
   RegisterGameComponents();
   auto engine = std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>());
-  engine->SetDataDir(FindDataDir(options.dataDir));
+  engine->SetDataDir(FindDataDir(options));
   platform::Random::Seed(options.seedGiven ? options.seed : 0);
   platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
   return engine;

@@ -17,6 +17,7 @@ namespace app {
 
 /// Options every command takes.
 struct CommonOptions {
+  std::string program;  // argv[0], for finding the data beside the program without /proc
   std::string dataDir;
   std::string storeFile;
   uint64_t seed = 0;
@@ -41,8 +42,11 @@ class Subcommand {
 bool RegisterSubcommand(std::unique_ptr<Subcommand> command);
 std::vector<std::unique_ptr<Subcommand>>& Subcommands();
 
-/// The data folder: the given one, $ROLLHOP_DATA_DIR, or data/ found upward from here.
-std::filesystem::path FindDataDir(const std::string& given);
+/// The data folder: --data-dir when given (an error when it holds no game data), else the
+/// first of these that holds the data: $ROLLHOP_DATA_DIR, data/ beside the program,
+/// ../share/rollhop/data beside it, the source tree's data/, the installed data folder.
+/// Throws DataDirError naming what was tried.
+std::filesystem::path FindDataDir(const CommonOptions& options);
 /// Applies the log level option to the log.
 void ApplyLogLevel(const CommonOptions& options);
 /// An engine for a tool run: every component kind registered, the data folder set, an

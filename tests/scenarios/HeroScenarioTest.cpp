@@ -135,6 +135,29 @@ TEST_F(HeroScenarioTest, JumpClearsTwoToThreeCellsAndAFullImpulseCarriesThreeToF
   EXPECT_LE(further, 5);
 }
 
+TEST_F(HeroScenarioTest, TapsThatComeTogetherGiveOneJump) {
+  // Two fingers, or a key and a click, in one physics step (or before the hero has taken
+  // off) must not add their jump forces up.
+  struct Case {
+    int taps;
+    int stepsBetween;
+  };
+  Floor(-5, 400);
+  float single = 0;
+  for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{2, 1}, Case{2, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.taps << " taps " << c.stepsBetween << " steps apart");
+    Settle(2.5f + 60 * (c.taps + c.stepsBetween));
+    float ground = Bottom(), top = ground;
+    for (int k = 0; k < c.taps; ++k) {
+      if (k > 0) Steps(c.stepsBetween);
+      Tap();
+    }
+    FlyAndLand([&] { top = std::max(top, Bottom()); });
+    if (c.taps == 1) single = top - ground;
+    EXPECT_NEAR(top - ground, single, 0.05f);
+  }
+}
+
 TEST_F(HeroScenarioTest, TapJustAboveAFloorJumpsAgain) {
   Floor(0, 40);
   Settle();

@@ -43,11 +43,18 @@ float HeroJump::ImpulsePower() const {
 
 void HeroJump::OnPlayerInput() {
   HeroFalling& falling = HeroFalling::Instance();
+  uint64_t step = platform::Engine::Current().FixedStepCount();
   if (!falling.IsFalling()) {
+    // The jump force of a step adds up: a second jump before take-off would double it.
+    if (m_AwaitingTakeOff && step - m_JumpStep < TakeOffSteps) return;
     Jump();
+    m_AwaitingTakeOff = true;
+    m_JumpStep = step;
   } else if (falling.IsFloorFound(maxJumpHeight)) {
+    if (step == m_JumpStep) return;
     HeroPhysics::Instance().ResetVelocity(false, true, true);
     Jump();
+    m_JumpStep = step;
     m_ForwardImpulsePossible = true;
   } else if (m_ForwardImpulsePossible) {
     ForwardImpulse();
@@ -76,6 +83,7 @@ void HeroJump::ForwardImpulse() {
 void HeroJump::FixedUpdate() {
   if (!m_Registered) return;
   bool falling = HeroFalling::Instance().IsFalling();
+  if (falling) m_AwaitingTakeOff = false;
   // The timer holds seconds in the air, up to its full value; standing, or with the
   // impulse used up, it waits at its start value.
   if (falling && m_ForwardImpulsePossible) {

@@ -9,9 +9,14 @@ namespace game::components {
 class HeroEffect;
 
 /// Turns each tap into a jump (standing, or just above a floor) or into the one forward
-/// impulse of a flight, whose power grows with the time spent in the air.
+/// impulse of a flight, whose power grows with the time spent in the air. A jump from the
+/// ground needs the hero to have left the ground since the last one (or TakeOffSteps physics
+/// steps to have passed, for a jump that a ceiling kept down): taps that come together give
+/// one jump, not jump forces added up.
 class HeroJump : public platform::Component {
  public:
+  static constexpr uint64_t TakeOffSteps = 5;
+
   float jumpPower = 10000;
   float startPowerTime = 0.1f;
   float maxPowerTime = 0.4f;
@@ -44,6 +49,8 @@ class HeroJump : public platform::Component {
   float m_PowerTime = 0;
   bool m_ForwardImpulsePossible = false;
   bool m_Registered = false;
+  bool m_AwaitingTakeOff = false;
+  uint64_t m_JumpStep = ~0ull;  // the physics step of the last jump
 };
 
 }  // namespace game::components

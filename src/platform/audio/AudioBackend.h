@@ -27,6 +27,9 @@ class AudioBackend {
   virtual void Play(VoiceId voice) = 0;
   virtual void Stop(VoiceId voice) = 0;
   virtual bool IsPlaying(VoiceId voice) = 0;
+  /// Holds every voice where it is (the application went to the background) or lets them
+  /// go on; a held voice still counts as playing.
+  virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace platform

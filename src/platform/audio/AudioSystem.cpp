@@ -37,10 +37,14 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : m_Engine(engine), m_Backend(std::move(backend)), m_Previous(Running()) {
   Running() = this;
   m_Engine.AddSystem(*this);
+  m_PauseConnection = m_Engine.ApplicationPauseChanged().Connect([this](bool paused) { m_Backend->SetPaused(paused); });
 }
 
 AudioSystem::~AudioSystem() {
-  if (Engine::CurrentOrNull() == &m_Engine) m_Engine.RemoveSystem(*this);
+  if (Engine::CurrentOrNull() == &m_Engine) {
+    m_Engine.RemoveSystem(*this);
+    m_Engine.ApplicationPauseChanged().Disconnect(m_PauseConnection);
+  }
   // Sources that outlive the system lose their voices; they play silently from then on.
   for (AudioSource* source : std::vector<AudioSource*>(m_Sources)) source->Release();
   if (Running() == this) Running() = m_Previous;

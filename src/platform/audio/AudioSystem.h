@@ -37,6 +37,7 @@ class AudioSystem final : public EngineSystem {
   std::unique_ptr<AudioBackend> m_Backend;
   std::vector<AudioSource*> m_Sources;
   AudioSystem* m_Previous;
+  int m_PauseConnection = 0;
 };
 
 }  // namespace platform

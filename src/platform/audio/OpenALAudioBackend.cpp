@@ -188,4 +188,14 @@ void OpenALAudioBackend::RenderSamples(float* out, size_t frames) {
   m_Device->render(m_Device->device, out, static_cast<ALCsizei>(frames));
 }
 
+void OpenALAudioBackend::SetPaused(bool paused) {
+  if (m_Loopback || !m_Device->device) return;
+  // The device stops mixing; sources keep their state, so the game sees nothing end.
+  if (!alcIsExtensionPresent(m_Device->device, "ALC_SOFT_pause_device")) return;
+  auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_Device->device, "alcDevicePauseSOFT"));
+  auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_Device->device, "alcDeviceResumeSOFT"));
+  if (paused && pause) pause(m_Device->device);
+  if (!paused && resume) resume(m_Device->device);
+}
+
 }  // namespace platform

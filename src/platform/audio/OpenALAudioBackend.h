@@ -33,6 +33,7 @@ class OpenALAudioBackend final : public AudioBackend {
   void Play(VoiceId voice) override;
   void Stop(VoiceId voice) override;
   bool IsPlaying(VoiceId voice) override;
+  void SetPaused(bool paused) override;
 
   /// Loopback only: mixes the next frames into out (mono).
   void RenderSamples(float* out, size_t frames);

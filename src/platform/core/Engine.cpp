@@ -335,20 +335,49 @@ void Engine::FixedStepOnce() {
   RunStarts();
 }
 
+void Engine::QueueTap(const TapEvent& tap) {
+  auto at = std::upper_bound(m_Taps.begin(), m_Taps.end(), tap.time,
+                             [](double t, const TapEvent& e) { return t < e.time; });
+  m_Taps.insert(at, tap);
+}
+
+void Engine::DeliverTaps(double windowEnd) {
+  auto end = std::find_if(m_Taps.begin(), m_Taps.end(), [&](const TapEvent& t) { return t.time >= windowEnd; });
+  if (end == m_Taps.begin()) return;
+  // One tap acts per step: taps that came together (two fingers, a key and a click) are one.
+  TapEvent tap = m_Taps.front();
+  m_Taps.erase(m_Taps.begin(), end);
+  Guarded([&] { m_Tapped.Emit(tap); });
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (paused == m_ApplicationPaused) return;
+  m_ApplicationPaused = paused;
+  m_ApplicationPauseChanged.Emit(paused);
+}
+
 void Engine::RunFrame(double realDelta) {
   ++m_FrameCount;
   m_UnscaledDeltaTime = static_cast<float>(std::clamp(realDelta, 0.0, MaxFrameDelta));
-  m_DeltaTime = m_UnscaledDeltaTime * m_TimeScale;
+  float scale = m_ApplicationPaused ? 0 : m_TimeScale;
+  m_DeltaTime = m_UnscaledDeltaTime * scale;
   RunStarts();
 
+  // Step i ends at the real time at which the game time it simulates is reached; taps up to
+  // then act on it.
+  const double now = m_Clock->Now();
   m_Accumulator += m_DeltaTime;
   int steps = 0;
-  while (m_TimeScale > 0 && m_Accumulator + 1e-9 >= m_FixedDeltaTime && steps < m_MaxFixedSteps) {
+  while (scale > 0 && m_Accumulator + 1e-9 >= m_FixedDeltaTime && steps < m_MaxFixedSteps) {
+    double left = m_Accumulator - m_FixedDeltaTime;
+    DeliverTaps(now - std::max(left, 0.0) / scale + 1e-9);
     FixedStepOnce();
     m_Accumulator -= m_FixedDeltaTime;
     ++steps;
   }
   if (steps == m_MaxFixedSteps && m_Accumulator >= m_FixedDeltaTime) m_Accumulator = 0;  // drop the backlog
+  // With game time standing still no step comes: the taps go to whoever listens now.
+  if (scale <= 0) DeliverTaps(now + 1e-9);
 
   m_GameTime += m_DeltaTime;
   ForEachComponent([](Component& c) { c.Update(); });
@@ -386,6 +415,12 @@ void Engine::Run(int64_t maxFrames) {
     m_LastRealTime = start;
     if (m_TargetFrameRate > 0) m_Clock->SleepUntil(start + 1.0 / m_TargetFrameRate);
   }
+}
+
+void Engine::Tick() {
+  double now = m_Clock->Now();
+  RunFrame(now - m_LastRealTime);
+  m_LastRealTime = now;
 }
 
 void Engine::Quit() {

@@ -29,6 +29,13 @@ class EngineSystem {
   virtual void ObjectsFreed() {}
 };
 
+/// The player's one input, stamped with the real time (engine clock) it happened at.
+struct TapEvent {
+  double time = 0;
+  /// Where on the output it happened, in pixels (keys: none).
+  float x = -1, y = -1;
+};
+
 enum class NetworkReachability : int32_t { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
 
 /// The engine: scenes and their objects, the frame loop, time, and the application state.
@@ -57,6 +64,9 @@ class Engine {
   bool StepUntil(const std::function<bool()>& test, int maxFrames = 10000, double realSeconds = 1.0 / 60.0);
   /// The real loop: frames paced to the target frame rate until Quit; at most maxFrames when > 0.
   void Run(int64_t maxFrames = 0);
+  /// One frame as long after the last as the clock says, without waiting: for a host that
+  /// paces frames itself (a window waiting for the display).
+  void Tick();
 
   // Time
   float FixedDeltaTime() const { return m_FixedDeltaTime; }
@@ -83,7 +93,20 @@ class Engine {
   void SetTargetFrameRate(int fps) { m_TargetFrameRate = fps; }
   Clock& GetClock() { return *m_Clock; }
 
+  // Input
+  /// Queues a tap. It is handed to Tapped right before the fixed step whose stretch of time
+  /// it fell in (a tap between two steps acts on the next one), at most one tap per step;
+  /// while game time stands still it is handed over in the next frame instead.
+  void QueueTap(const TapEvent& tap);
+  Signal<const TapEvent&>& Tapped() { return m_Tapped; }
+  size_t PendingTaps() const { return m_Taps.size(); }
+
   // Application
+  /// The application lost the player's attention (focus, minimised, sent to the background):
+  /// game time stands still until it comes back, and ApplicationPauseChanged tells the rest.
+  void SetApplicationPaused(bool paused);
+  bool IsApplicationPaused() const { return m_ApplicationPaused; }
+  Signal<bool>& ApplicationPauseChanged() { return m_ApplicationPauseChanged; }
   bool IsPlaying() const { return m_Playing; }
   void SetPlaying(bool playing) { m_Playing = playing; }
   /// Runs every component's OnApplicationQuit and the Quitting signal once, then stops Run.
@@ -171,6 +194,7 @@ class Engine {
   void DestroyComponent(Component& c);
   void RunStarts();
   void FixedStepOnce();
+  void DeliverTaps(double windowEnd);
   template <class F>
   void ForEachComponent(F&& step);
   void RunRealTimers();
@@ -194,6 +218,10 @@ class Engine {
   int m_TargetFrameRate = 60;
   bool m_Playing = true;
   bool m_QuitRequested = false;
+  bool m_ApplicationPaused = false;
+  Signal<bool> m_ApplicationPauseChanged;
+  std::vector<TapEvent> m_Taps;  // in time order
+  Signal<const TapEvent&> m_Tapped;
   NetworkReachability m_Reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::filesystem::path m_DataDir = "data";
 

@@ -88,11 +88,21 @@ void StateMachine::Subscribe() {
   if (!m_Subscriptions.empty()) return;
   for (const char* hook : {EventHooks::Custom, EventHooks::ButtonPress, EventHooks::Tap})
     m_Subscriptions.emplace_back(hook, EventBus::Register(hook, [this](const GraphEvent& e) { Receive(e); }));
+  Engine& engine = Engine::Current();
+  m_TapConnection = engine.Tapped().Connect([this](const TapEvent&) { Tap(); });
+  m_PauseConnection = engine.ApplicationPauseChanged().Connect([this](bool paused) {
+    if (paused) TriggerEvent(ApplicationPauseEvent);
+  });
 }
 
 void StateMachine::Unsubscribe() {
   for (auto& [hook, id] : m_Subscriptions) EventBus::Unregister(hook, id);
   m_Subscriptions.clear();
+  if (Engine* engine = Engine::CurrentOrNull()) {
+    engine->Tapped().Disconnect(m_TapConnection);
+    engine->ApplicationPauseChanged().Disconnect(m_PauseConnection);
+  }
+  m_TapConnection = m_PauseConnection = 0;
 }
 
 void StateMachine::Receive(const GraphEvent& event) {

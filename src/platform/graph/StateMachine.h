@@ -26,11 +26,15 @@ class GraphStateContainer;
 /// then the container's OnGraphStateExit. Events are handled one at a time: one raised while a
 /// state is being entered or left, or while actions run, waits until that work is done and is
 /// then matched against the state current at that moment; an event the state does not listen
-/// for is dropped. A disabled or inactive machine drops its events.
+/// for is dropped. A disabled or inactive machine drops its events. The player's taps reach
+/// the machine as the engine hands them over (Engine::Tapped).
 class StateMachine : public Component {
  public:
   /// Transitions handled in one go before the machine gives up on a cycle of events.
   static constexpr int MaxTransitionsPerDrain = 256;
+  /// The event each machine gets when the application loses the player's attention (see
+  /// Engine::SetApplicationPaused); a graph listens for it where play should pause.
+  static constexpr const char* ApplicationPauseEvent = "OnApplicationPause";
 
   GraphAssetRef graph;
   static void Describe(Fields<StateMachine>& f) { f.Add("graph", &StateMachine::graph); }
@@ -100,6 +104,7 @@ class StateMachine : public Component {
   bool m_Begun = false;
   uint64_t m_TransitionCount = 0;
   std::vector<std::pair<std::string, int>> m_Subscriptions;
+  int m_TapConnection = 0, m_PauseConnection = 0;
 };
 
 }  // namespace platform

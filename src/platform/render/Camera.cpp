@@ -8,6 +8,7 @@ void Camera::Describe(Fields<Camera>& f) {
   f.Add("orthographicSize", &Camera::orthographicSize)
       .Add("backgroundColor", &Camera::backgroundColor)
       .Add("aspect", &Camera::aspect)
+      .Add("designAspect", &Camera::designAspect)
       .Add("volumeTrigger", &Camera::volumeTrigger);
 }
 

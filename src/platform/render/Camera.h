@@ -16,6 +16,9 @@ class Camera : public Component {
   /// Width over height of the picture drawn; the drawing host sets it from its output before
   /// each frame, so that a rig confining the view knows how wide the view is.
   float aspect = 16.0f / 9.0f;
+  /// The narrowest view the game is designed for: a narrower screen (4:3) keeps this view's
+  /// width and sees more above and below instead of less ahead; a wider one sees further.
+  float designAspect = 16.0f / 9.0f;
   /// The object whose position decides which post-processing volumes apply; empty: the
   /// camera's own object.
   Ref<SceneObject> volumeTrigger;
@@ -27,7 +30,10 @@ class Camera : public Component {
   float Aspect() const { return aspect; }
   void SetAspect(float a) { aspect = a > 0 ? a : aspect; }
   /// Half the width and half the height of the view in world units.
-  Vector2 HalfExtents() const { return {orthographicSize * aspect, orthographicSize}; }
+  Vector2 HalfExtents() const {
+    float h = aspect < designAspect ? orthographicSize * designAspect / aspect : orthographicSize;
+    return {h * aspect, h};
+  }
   SceneObject* VolumeTrigger() const { return volumeTrigger.Get(); }
   void SetVolumeTrigger(SceneObject* trigger) { volumeTrigger = trigger; }
 

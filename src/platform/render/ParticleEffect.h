@@ -7,7 +7,8 @@
 namespace platform {
 
 /// A burst of particles drawn from data: Play starts it again from its beginning; it plays
-/// for `duration` game seconds (or until stopped, when looping).
+/// for `duration` game seconds (or until stopped, when looping). Each particle's path is a
+/// function of the time since Play, so the same moment always looks the same.
 class ParticleEffect : public Renderer {
  public:
   float duration = 1;
@@ -29,8 +30,10 @@ class ParticleEffect : public Renderer {
   int32_t PlayCount() const { return m_PlayCount; }
 
   void Update() override;
+  void Draw(RenderContext& context) const override;
 
  private:
+  Vector2 m_Origin;  // where the burst began: particles stay there when the object moves on
   bool m_Playing = false;
   float m_Elapsed = 0;
   int32_t m_PlayCount = 0;

@@ -1,17 +1,26 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
 #include "platform/data/Fields.h"
+#include "platform/physics/Bounds.h"
 
 namespace platform {
 
+class RenderContext;
+
 /// The base of everything drawn. A renderer is drawn while it is enabled in an active object
-/// (switching it off is SetEnabled(false)); sortingOrder orders renderers on one layer.
+/// (switching it off is SetEnabled(false)); sortingOrder orders renderers, lower first, and
+/// renderers of equal order are drawn in the order they were made.
 class Renderer : public Component {
  public:
   int32_t sortingOrder = 0;
+
+  Renderer();
+  ~Renderer() override;
 
   template <class T>
   static void DescribeBase(Fields<T>& f) {
@@ -22,6 +31,20 @@ class Renderer : public Component {
   bool IsVisible() const { return IsActiveAndEnabled(); }
   /// The colour the renderer is tinted with, for animation to drive; nullptr when it has none.
   virtual Color* TintColor() { return nullptr; }
+
+  /// The world box it may cover now, for skipping what is off screen; none: always drawn.
+  virtual std::optional<Bounds> DrawBounds(const RenderContext&) const { return std::nullopt; }
+  /// Draws through the context's painter, in world units.
+  virtual void Draw(RenderContext&) const {}
+
+  /// Every renderer alive, in the order they were made.
+  static const std::vector<Renderer*>& All();
+  /// A number that grows with each renderer made: the tie-break of the drawing order.
+  uint64_t Serial() const { return m_Serial; }
+
+ private:
+  uint64_t m_Serial;
+  size_t m_Index;
 };
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/RenderContext.h"
 
 namespace platform {
 
@@ -26,6 +28,27 @@ void TrailRenderer::LateUpdate() {
     m_Last = here;
     m_HasLast = true;
   }
+}
+
+void TrailRenderer::Draw(RenderContext& context) const {
+  if (m_Points.empty() || !(time > 0)) return;
+  std::vector<Vector2> points;
+  std::vector<float> widths;
+  std::vector<Color> colors;
+  points.reserve(m_Points.size() + 1);
+  auto add = [&](Vector2 p, double born) {
+    float life = std::clamp(1.0f - static_cast<float>((context.GameTime() - born) / time), 0.0f, 1.0f);
+    points.push_back(p);
+    widths.push_back(width * (0.25f + 0.75f * life));
+    colors.push_back({color.r, color.g, color.b, color.a * life * life});
+  };
+  for (const Point& p : m_Points) add(p.position, p.born);
+  // The ribbon reaches the object where it is drawn now, not where the last point was taken.
+  Affine2D m = context.ObjectToWorld(GetObject());
+  add({m.tx, m.ty}, context.GameTime());
+  Painter& painter = context.GetPainter();
+  painter.SetModel({});
+  painter.Strip(points, widths, colors);
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@ namespace platform {
 
 /// A trail behind a moving object: after each frame's late updates, while enabled and
 /// emitting, the object's position is added once it is minVertexDistance from the last point;
-/// points older than `time` game seconds fall away.
+/// points older than `time` game seconds fall away. Drawn as a ribbon that narrows and fades
+/// with the age of its points.
 class TrailRenderer : public Renderer {
  public:
   struct Point {
@@ -34,6 +35,7 @@ class TrailRenderer : public Renderer {
   }
 
   void LateUpdate() override;
+  void Draw(RenderContext& context) const override;
 
  private:
   std::vector<Point> m_Points;

@@ -361,4 +361,9 @@ void SqliteStore::DeleteKey(std::string_view key) {
 
 void SqliteStore::DeleteAll() { RunWrite(m_DeleteAll, std::nullopt); }
 
+void SqliteStore::Flush() {
+  // The write-ahead log goes into the main file, so a copy of that file alone is complete.
+  if (m_Db) sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 }  // namespace platform

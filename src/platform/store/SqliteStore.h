@@ -48,6 +48,7 @@ class SqliteStore final : public Store {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  void Flush() override;
 
   using Store::GetInt;
   using Store::GetString;

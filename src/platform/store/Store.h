@@ -20,6 +20,9 @@ class Store {
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
+  /// Puts everything written so far into the store's main file, for when the application may
+  /// be stopped from outside (sent to the background). Every write is durable already.
+  virtual void Flush() {}
 
   int32_t GetInt(std::string_view key, int32_t fallback) const { return GetInt(key).value_or(fallback); }
   std::string GetString(std::string_view key, std::string_view fallback) const {

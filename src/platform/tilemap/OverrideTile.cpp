@@ -12,7 +12,10 @@ const TileBase* OverrideTile::Unwrap(const TileBase* tile) {
 
 TileLook OverrideTile::GetLook(Vector3Int cell, const Tilemap& tilemap) const {
   TileLook look = m_Tile->GetLook(cell, tilemap);
-  if (m_Color) look.color = *m_Color;
+  if (m_Color) {
+    look.color = *m_Color;
+    look.colorSlot = -1;
+  }
   return look;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Value.h"
 #include "platform/json/Json.h"
+#include "platform/render/Palette.h"
 #include "platform/tilemap/OverrideTile.h"
 #include "platform/tilemap/RuleTile.h"
 #include "platform/tilemap/Tile.h"
@@ -32,6 +33,13 @@ Library& Lib() {
   }();
   return lib;
 }
+
+// Tile looks name no objects or templates.
+struct NoReferences final : ReadContext {
+  SceneObject* FindObject(std::string_view) override { return nullptr; }
+  void Defer(std::function<void()> fixup) override { fixup(); }
+  bool TemplateExists(std::string_view) override { return false; }
+};
 
 void CheckMembers(const ValueReader& asset, std::initializer_list<const char*> allowed) {
   for (const std::string& key : asset.Keys()) {
@@ -148,14 +156,24 @@ void TileLibrary::Clear() {
 TileLook TileLibrary::ReadLook(const ValueReader& v) {
   TileLook look;
   for (const std::string& key : v.Keys())
-    if (key != "shape" && key != "color" && key != "edges") v.Member(key).Fail("unknown member");
+    if (key != "shape" && key != "color" && key != "edges" && key != "decor") v.Member(key).Fail("unknown member");
   if (v.Has("shape")) {
     ValueReader s = v.Member("shape");
     auto shape = EnumFromString<TileShape>(s.String());
     if (!shape) s.Fail("unknown shape '" + s.String() + "'");
     look.shape = *shape;
   }
-  ReadScalar(Required(v, "color"), look.color);
+  PaletteColor color;
+  NoReferences context;
+  ReadValue(Required(v, "color"), color, context);
+  look.color = color.color;
+  look.colorSlot = color.slot;
+  if (v.Has("decor")) {
+    ValueReader d = v.Member("decor");
+    auto decor = EnumFromString<TileDecor>(d.String());
+    if (!decor) d.Fail("expected none, grass or spring");
+    look.decor = *decor;
+  }
   if (v.Has("edges")) {
     ValueReader e = v.Member("edges");
     if (e.IsString()) {

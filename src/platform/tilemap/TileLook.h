@@ -26,6 +26,16 @@ struct EnumNames<TileShape> {
 
 inline std::string ToString(TileShape shape) { return EnumToString(shape); }
 
+/// Extra shapes a tile look carries in the game's picture: grass on exposed tops, a spring
+/// arrow on jump blocks.
+enum class TileDecor : int32_t { None = 0, Grass = 1, Spring = 2 };
+
+template <>
+struct EnumNames<TileDecor> {
+  static constexpr std::pair<TileDecor, const char*> Values[] = {
+      {TileDecor::None, "none"}, {TileDecor::Grass, "grass"}, {TileDecor::Spring, "spring"}};
+};
+
 /// Sides of a cell, as bits of an edge mask.
 enum TileEdge : uint8_t { EdgeTop = 1, EdgeRight = 2, EdgeBottom = 4, EdgeLeft = 8 };
 
@@ -38,6 +48,9 @@ struct TileLook {
   /// The edge mask comes from the neighbours (a side is an edge where the neighbour is not
   /// the same tile) instead of from `edges`; only rule tiles can tell.
   bool autoEdges = false;
+  /// The current palette's colour of this slot replaces `color` when it has one (-1: none).
+  int32_t colorSlot = -1;
+  TileDecor decor = TileDecor::None;
 
   bool operator==(const TileLook&) const = default;
 };

@@ -24,8 +24,9 @@ Vector3 Tilemap::GetCellCenterWorld(Vector3Int cell) const { return CellToWorld(
 void Tilemap::SetTile(Vector3Int cell, std::shared_ptr<const TileBase> tile) {
   if (tile)
     m_Cells[cell] = std::move(tile);
-  else
-    m_Cells.erase(cell);
+  else if (m_Cells.erase(cell) == 0)
+    return;
+  if (!m_CellChanged.Empty()) m_CellChanged.Emit(cell);
 }
 
 const TileBase* Tilemap::GetTile(Vector3Int cell) const {

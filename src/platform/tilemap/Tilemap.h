@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/core/Component.h"
+#include "platform/core/Signal.h"
 #include "platform/core/Vector.h"
 #include "platform/tilemap/TileBase.h"
 
@@ -35,7 +36,10 @@ class Tilemap : public Component {
   const TileBase* GetTile(Vector3Int cell) const;
   bool HasTile(Vector3Int cell) const { return GetTile(cell) != nullptr; }
   void ClearTile(Vector3Int cell) { SetTile(cell, nullptr); }
-  void ClearAllTiles() { m_Cells.clear(); }
+  void ClearAllTiles() {
+    m_Cells.clear();
+    ++m_ClearCount;
+  }
   size_t TileCount() const { return m_Cells.size(); }
 
   /// The look of the tile at the cell; nothing for an empty cell.
@@ -43,10 +47,17 @@ class Tilemap : public Component {
   /// Every filled cell, in no particular order.
   void ForEachTile(const std::function<void(Vector3Int, const TileBase&)>& action) const;
 
+  /// Called with each cell whose tile is set or cleared (not for ClearAllTiles).
+  Signal<Vector3Int>& CellChanged() { return m_CellChanged; }
+  /// Grows with every ClearAllTiles: whoever keeps a copy of the cells starts again.
+  uint64_t ClearCount() const { return m_ClearCount; }
+
  private:
   Vector2 Anchor() const;
 
   std::unordered_map<Vector3Int, std::shared_ptr<const TileBase>, CellHash> m_Cells;
+  Signal<Vector3Int> m_CellChanged;
+  uint64_t m_ClearCount = 0;
 };
 
 }  // namespace platform

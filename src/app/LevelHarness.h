@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/progress/GameMode.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+/// Game seconds of taps from a comma-separated list ("0.5, 1.2"), sorted. Throws
+/// std::invalid_argument naming the item that is not a time of 0 or more.
+std::vector<double> ParseTaps(const std::string& text);
+
+/// The game mode named on the command line ("regular", "rewarded", "hard").
+game::GameMode ParseMode(const std::string& mode);
+
+/// Loads the level scene with a game manager kept across loads and builds `level` in it (a
+/// catalogue level's name or map, a map of data/levels, or a .tmj file), with the hero frozen
+/// and the run not yet started. Throws on a level that cannot be built.
+void BuildLevelScene(platform::Engine& engine, const std::string& level, game::GameMode mode);
+
+/// Frees the hero and the lava and starts the run's clock, as the start of play does; the
+/// step after it is the first step of play.
+void StartPlaying(platform::Engine& engine);
+
+}  // namespace app

@@ -1,0 +1,112 @@
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "app/LevelHarness.h"
+#include "app/Subcommand.h"
+#include "game/hero/HeroJump.h"
+#include "game/hero/HeroPhysics.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/SceneRenderer.h"
+
+namespace app {
+namespace {
+
+using namespace game::components;
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  try {
+    size_t a = 0, b = 0;
+    width = std::stoi(text.substr(0, x), &a);
+    height = std::stoi(text.substr(x + 1), &b);
+    return a == x && b == text.size() - x - 1 && width >= 16 && height >= 16 && width <= 8192 && height <= 8192;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// `rollhop screenshot LEVEL --at T --out FILE.png`: the game's own frame at a moment of play,
+// drawn by the software renderer with no display, so the same command gives the same bytes.
+class ScreenshotCommand : public Subcommand {
+ public:
+  const char* Name() const override { return "screenshot"; }
+  const char* Description() const override {
+    return "play a level headless to a moment and write the game's frame as a PNG";
+  }
+
+  void Configure(CLI::App& command) override {
+    command.add_option("level", m_Level, "catalogue level name, map name (data/levels/NAME.tmj) or .tmj path")->required();
+    command.add_option("--at", m_At, "seconds of play at which the frame is taken (0 to 3600)")->check(CLI::Range(0.0, 3600.0));
+    command.add_option("--taps", m_Taps, "seconds of play of the taps, comma-separated");
+    command.add_option("--mode", m_Mode, "the block groups to build: regular, rewarded or hard")
+        ->check(CLI::IsMember({"regular", "rewarded", "hard"}));
+    command.add_option("--size", m_Size, "picture size in pixels, WIDTHxHEIGHT (default 1280x720)");
+    command.add_option("--out", m_Out, "PNG file to write")->required();
+  }
+
+  int Run(const CommonOptions& options) override {
+    int width = 0, height = 0;
+    if (!ParseSize(m_Size, width, height)) {
+      std::cerr << fmt::format("--size: '{}' is not WIDTHxHEIGHT with sides of 16 to 8192 pixels\n", m_Size);
+      return 2;
+    }
+    std::vector<double> taps;
+    try {
+      taps = ParseTaps(m_Taps);
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 2;
+    }
+    auto engine = MakeToolEngine(options);
+    try {
+      BuildLevelScene(*engine, m_Level, ParseMode(m_Mode));
+      StartPlaying(*engine);
+      engine->Step(0);
+      const double dt = engine->FixedDeltaTime();
+      const auto steps = static_cast<int64_t>(std::llround(m_At / dt));
+      size_t nextTap = 0;
+      for (int64_t step = 0; step < steps; ++step) {
+        while (nextTap < taps.size() && taps[nextTap] <= step * dt + 1e-9) {
+          HeroJump::Instance().OnPlayerInput();
+          ++nextTap;
+        }
+        engine->Step(dt);
+      }
+      auto graphics = platform::Graphics::Offscreen(width, height);
+      if (auto* camera = platform::Camera::Main()) {
+        platform::Vector3 hero = HeroPhysics::Instance().GetTransform().Position();
+        platform::Vector3 at = camera->GetTransform().Position();
+        camera->GetTransform().SetPosition({hero.x, hero.y, at.z});
+      }
+      platform::SceneRenderer renderer(*graphics);
+      renderer.Draw(*engine);
+      platform::PngWriter::Write(m_Out, graphics->ReadPixels());
+      std::cout << fmt::format("{}: {} x {} px at {:.2f} s of play\n", m_Out, width, height, steps * dt);
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+
+ private:
+  std::string m_Level, m_Taps, m_Out;
+  std::string m_Mode = "regular";
+  std::string m_Size = "1280x720";
+  double m_At = 0;
+};
+
+const bool registered = RegisterSubcommand(std::make_unique<ScreenshotCommand>());
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+union SDL_Event;
+
+namespace platform {
+
+/// What a window event means to the game.
+enum class InputAction : int32_t {
+  None = 0,
+  Tap,               // mouse press, finger down, Space / Enter / Up
+  Back,              // Escape, the phone's back key: the pause button
+  Quit,              // the window closed, the application asked to end
+  FocusLost,         // another window took the keyboard
+  FocusGained,
+  Background,        // minimised, or sent to the background by the system
+  Foreground,
+  ToggleFullscreen,  // F11
+  Resized,
+};
+
+struct InputEvent {
+  InputAction action = InputAction::None;
+  /// Milliseconds on SDL's clock (SDL_GetTicks) when it happened.
+  uint32_t timestamp = 0;
+  /// Pixels on the window's drawing surface (a finger's position is scaled from 0..1).
+  float x = -1, y = -1;
+};
+
+/// The meaning of one SDL event; `pixelWidth`/`pixelHeight` scale touch positions and
+/// `pixelScale` turns window coordinates into drawing pixels on high-density screens.
+InputEvent TranslateEvent(const SDL_Event& event, int pixelWidth, int pixelHeight, float pixelScale);
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Painter.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+namespace {
+
+constexpr float Pi = std::numbers::pi_v<float>;
+// The glow is taken from a picture this many times smaller on each side: smooth and cheap.
+constexpr int GlowDivisor = 4;
+
+bool Drawable(const Renderer& r) {
+  if (!r.IsAlive() || !r.IsVisible()) return false;
+  Scene::Kind kind = r.GetObject().GetScene().GetKind();
+  return kind != Scene::Kind::Staging;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Graphics& graphics) : m_Graphics(graphics) {}
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::OverrideEffects(const ScreenEffects* effects) {
+  m_Override = effects ? std::make_unique<ScreenEffects>(*effects) : nullptr;
+}
+
+void SceneRenderer::Draw(Engine& engine) {
+  m_Stats = {};
+  Camera* camera = Camera::Main();
+  if (!camera) {
+    m_Graphics.Clear({0.08f, 0.09f, 0.12f, 1});
+    return;
+  }
+  const int w = m_Graphics.Width(), h = m_Graphics.Height();
+  camera->SetAspect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)));
+  ScreenEffects fx = m_Override ? *m_Override : ScreenEffects{};
+
+  Texture* output = m_Graphics.Target();
+  bool glow = fx.glowIntensity > 0.01f;
+  if (glow) {
+    if (!m_Scene || m_Scene->Width() != w || m_Scene->Height() != h) {
+      m_Scene = m_Graphics.CreateTarget(w, h);
+      m_Small = m_Graphics.CreateTarget(std::max(1, w / GlowDivisor), std::max(1, h / GlowDivisor));
+      m_Squared = m_Graphics.CreateTarget(m_Small->Width(), m_Small->Height());
+    }
+    m_Graphics.SetTarget(m_Scene.get());
+  }
+  DrawWorld(engine, *camera);
+  if (glow) {
+    const PixelRect full{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    const PixelRect small{0, 0, static_cast<float>(m_Small->Width()), static_cast<float>(m_Small->Height())};
+    m_Graphics.SetTarget(m_Small.get());
+    m_Graphics.DrawTexture(*m_Scene, small, Color::White(), BlendMode::None);
+    // Squaring the blurred picture keeps its bright parts and drops the dark: a cheap threshold.
+    m_Graphics.SetTarget(m_Squared.get());
+    m_Graphics.DrawTexture(*m_Small, small, Color::White(), BlendMode::None);
+    m_Graphics.DrawTexture(*m_Small, small, Color::White(), BlendMode::Multiply);
+    m_Graphics.SetTarget(output);
+    m_Graphics.DrawTexture(*m_Scene, full, Color::White(), BlendMode::None);
+    for (float left = fx.glowIntensity; left > 0.001f; left -= 1)
+      m_Graphics.DrawTexture(*m_Squared, full, {1, 1, 1, std::min(left, 1.0f)}, BlendMode::Add);
+  }
+  ApplyEffects(fx);
+}
+
+void SceneRenderer::DrawWorld(Engine& engine, Camera& camera) {
+  const int w = m_Graphics.Width(), h = m_Graphics.Height();
+  Vector2 half = camera.HalfExtents();
+  ViewTransform view{camera.GetTransform().Position(), static_cast<float>(h) / (2 * half.y), static_cast<float>(w),
+                     static_cast<float>(h)};
+  m_Graphics.Clear(camera.backgroundColor);
+  Painter painter(m_Graphics, view);
+  RenderContext context(painter, view, engine.GameTime(), engine.RealTime());
+
+  std::vector<const Renderer*> drawn;
+  for (const Renderer* r : Renderer::All()) {
+    if (!Drawable(*r)) continue;
+    if (auto box = r->DrawBounds(context); box && !context.Visible(*box)) {
+      ++m_Stats.culled;
+      continue;
+    }
+    drawn.push_back(r);
+  }
+  std::sort(drawn.begin(), drawn.end(), [](const Renderer* a, const Renderer* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->Serial() < b->Serial();
+  });
+  for (const Renderer* r : drawn) r->Draw(context);
+  painter.Flush();
+  m_Stats.drawn = drawn.size();
+  m_Stats.triangles = painter.TrianglesDrawn();
+}
+
+void SceneRenderer::ApplyEffects(const ScreenEffects& fx) {
+  const PixelRect full{0, 0, static_cast<float>(m_Graphics.Width()), static_cast<float>(m_Graphics.Height())};
+  if (fx.colorFilter != Color::White()) m_Graphics.FillRect(full, {fx.colorFilter.r, fx.colorFilter.g, fx.colorFilter.b, 1}, BlendMode::Multiply);
+  if (fx.lift.r > 0 || fx.lift.g > 0 || fx.lift.b > 0) m_Graphics.FillRect(full, {fx.lift.r, fx.lift.g, fx.lift.b, 1}, BlendMode::Add);
+  if (fx.vignetteIntensity > 0.001f) DrawVignette(fx);
+}
+
+// Rings of vertices round the centre, clear inside and the vignette's colour towards the
+// corners: the darkening is done by the triangles' colour blend, not per pixel.
+void SceneRenderer::DrawVignette(const ScreenEffects& fx) {
+  const float w = static_cast<float>(m_Graphics.Width()), h = static_cast<float>(m_Graphics.Height());
+  const float smooth = std::clamp(fx.vignetteSmoothness, 0.05f, 1.0f);
+  const float intensity = std::clamp(fx.vignetteIntensity, 0.0f, 1.0f);
+  // Radii as shares of the half-diagonal ellipse: clear up to `inner`, full at the corners.
+  const float radii[] = {1.0f - 0.75f * smooth, 1.0f - 0.35f * smooth, 1.0f, 1.6f};
+  const float alphas[] = {0, 0.35f, 0.8f, 1};
+  const int segments = 48;
+  const float rx = w * 0.5f * std::numbers::sqrt2_v<float>, ry = h * 0.5f * std::numbers::sqrt2_v<float>;
+  std::vector<Vertex> vertices;
+  std::vector<int> indices;
+  for (int ring = 0; ring < 4; ++ring)
+    for (int k = 0; k < segments; ++k) {
+      float t = 2 * Pi * k / segments;
+      Color c = fx.vignetteColor;
+      c.a *= alphas[ring] * intensity;
+      vertices.push_back({{w * 0.5f + rx * radii[ring] * std::cos(t), h * 0.5f + ry * radii[ring] * std::sin(t)}, ToRgba8(c), {}});
+    }
+  for (int ring = 0; ring < 3; ++ring)
+    for (int k = 0; k < segments; ++k) {
+      int a = ring * segments + k, b = ring * segments + (k + 1) % segments;
+      indices.insert(indices.end(), {a, b, b + segments, a, b + segments, a + segments});
+    }
+  m_Graphics.DrawTriangles(vertices, indices, nullptr, BlendMode::Blend);
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Material.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using namespace platform;
+
+Rgba8 At(const PngImage& image, int x, int y) {
+  const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+class SceneRendererTest : public testing_support::EngineFixture {
+ protected:
+  SceneRendererTest() {
+    Material square;
+    MaterialLayer layer;
+    layer.shape = MaterialShape::Rect;
+    layer.color = Color{1, 0, 0, 1};
+    square.layers = {layer};
+    MaterialLibrary::Define("test_red", square);
+    auto& cam = SceneObject::Create("Camera");
+    cam.GetTransform().SetPosition({0, 0, -10});
+    camera = &cam.AddComponent<Camera>();
+    camera->orthographicSize = 5;
+    camera->backgroundColor = {0, 0, 1, 1};
+  }
+  ~SceneRendererTest() override { MaterialLibrary::Clear(); }
+
+  SpriteRenderer& Sprite(Vector2 at, Vector2 size = {1, 1}) {
+    auto& o = SceneObject::Create("Sprite");
+    o.GetTransform().SetPosition(at);
+    auto& s = o.AddComponent<SpriteRenderer>();
+    s.material = "test_red";
+    s.size = size;
+    return s;
+  }
+  PngImage Draw(SceneRenderer& renderer) {
+    renderer.Draw(engine());
+    return graphics->ReadPixels();
+  }
+
+  std::unique_ptr<Graphics> graphics = Graphics::Offscreen(320, 200);
+  Camera* camera;
+};
+
+TEST_F(SceneRendererTest, ASpriteIsDrawnWhereTheCameraSeesItAndNothingOffScreenIsDrawn) {
+  Sprite({2, 1});
+  Sprite({40, 0});  // far to the right of the view
+  SceneRenderer renderer(*graphics);
+  PngImage image = Draw(renderer);
+  // 200 pixels for 10 world units: 20 px a unit; (2, 1) is 40 px right and 20 px up of the centre.
+  EXPECT_EQ(At(image, 160 + 40, 100 - 20), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(At(image, 160 + 40 + 15, 100 - 20), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(renderer.LastStats().drawn, 1u);
+  EXPECT_EQ(renderer.LastStats().culled, 1u);
+  // A wider picture shows more of the world, not a stretched one.
+  EXPECT_FLOAT_EQ(camera->Aspect(), 1.6f);
+}
+
+TEST_F(SceneRendererTest, TheSameSceneGivesTheSamePixelsAndTheEffectsChangeThem) {
+  Sprite({0, 0}, {3, 3});
+  SceneRenderer renderer(*graphics);
+  PngImage plain = Draw(renderer);
+  EXPECT_EQ(Draw(renderer).rgba, plain.rgba);
+
+  ScreenEffects fx;
+  fx.vignetteIntensity = 0.8f;
+  fx.colorFilter = {1, 0.8f, 0.8f, 1};
+  fx.glowIntensity = 0.6f;
+  renderer.OverrideEffects(&fx);
+  PngImage graded = Draw(renderer);
+  EXPECT_EQ(Draw(renderer).rgba, graded.rgba);
+  EXPECT_NE(graded.rgba, plain.rgba);
+  // The vignette darkens the corners, not the middle.
+  Rgba8 corner = At(graded, 2, 2), plainCorner = At(plain, 2, 2);
+  EXPECT_LT(corner.b, plainCorner.b - 40);
+  Rgba8 middle = At(graded, 160, 100);
+  EXPECT_GE(middle.r, 250);  // red stays red, the glow adds to it
+  ScreenEffects neutral;
+  renderer.OverrideEffects(&neutral);
+  EXPECT_EQ(Draw(renderer).rgba, plain.rgba);
+}
+
+}  // namespace
