@@ -10,6 +10,7 @@
 
 #include "game/flow/StateGraphManager.h"
 #include "game/hero/HeroPhysics.h"
+#include "game/level_objects/camera/LevelStartTimeline.h"
 #include "game/level_objects/lava/LavaLift.h"
 #include "game/presentation/sound/SoundBank.h"
 #include "game/progress/GameStatus.h"
@@ -17,6 +18,7 @@
 #include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelImporter.h"
 #include "game/progress/LevelManager.h"
+#include "game/progress/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneLoader.h"
@@ -93,6 +95,8 @@ void BuildLevelScene(platform::Engine& engine, const std::string& level, game::G
 }
 
 void StartPlaying(platform::Engine& engine) {
+  // The level start sequence (its iris closed until played) goes, as at the start of play.
+  game::Singleton<LevelStartTimeline>::Destroy();
   HeroPhysics::Instance().Enable(true);
   if (auto* lava = engine.FindObjectOfType<LavaLift>()) lava->enable = true;
   GameStatus::Instance().StartLevel();

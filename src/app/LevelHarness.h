@@ -22,8 +22,8 @@ game::GameMode ParseMode(const std::string& mode);
 /// and the run not yet started. Throws on a level that cannot be built.
 void BuildLevelScene(platform::Engine& engine, const std::string& level, game::GameMode mode);
 
-/// Frees the hero and the lava and starts the run's clock, as the start of play does; the
-/// step after it is the first step of play.
+/// Removes the level start sequence, frees the hero and the lava and starts the run's clock,
+/// as the start of play does; the step after it is the first step of play.
 void StartPlaying(platform::Engine& engine);
 
 }  // namespace app

@@ -16,7 +16,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PostProcessVolume.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/ScreenOverlay.h"
 #include "platform/render/TimelineAssets.h"
 #include "platform/render/TimelinePlayer.h"
 #include "platform/render/VirtualCamera.h"
@@ -156,7 +156,7 @@ TEST_F(LevelPresentationScenarioTest, TheLevelOpensOnTheHeroInsideItsBoundsAndCl
   EXPECT_TRUE(engine().StepUntil([&] { return !end.IsPlaying(); }, 200));
   EXPECT_EQ(Vector2(camera->GetTransform().Position()), view);
   EXPECT_FLOAT_EQ(camera->OrthographicSize(), 6);
-  auto* dim = end.GetObject().GetTransform().Find("Dim")->GetObject().GetComponent<platform::SpriteRenderer>();
+  auto* dim = end.GetObject().GetTransform().Find("Dim")->GetObject().GetComponent<platform::ScreenOverlay>();
   EXPECT_FLOAT_EQ(dim->color.a, 0.45f);
   // Played again by the next-level button: it continues from where things are.
   LevelEndTimeline::Instance().PlayLevelEndAnimation();
