@@ -45,7 +45,16 @@ void Backdrop::Draw(RenderContext& context) const {
   painter.SetModel({});
   const Bounds view = context.ViewBounds();
   const Vector2 lo = view.Min(), hi = view.Max(), centre = view.center;
-  painter.VerticalGradient(lo, hi, Palette::Resolve(skyBottom), Palette::Resolve(skyTop));
+  // Bands of plain colour: a gradient over the whole picture costs the software renderer
+  // far more, and 48 steps of a sky read as smooth.
+  const Color bottomSky = Palette::Resolve(skyBottom), topSky = Palette::Resolve(skyTop);
+  const int bands = 48;
+  for (int k = 0; k < bands; ++k) {
+    float t = (k + 0.5f) / bands;
+    Color c{bottomSky.r + (topSky.r - bottomSky.r) * t, bottomSky.g + (topSky.g - bottomSky.g) * t,
+            bottomSky.b + (topSky.b - bottomSky.b) * t, 1};
+    painter.Rect({lo.x, lo.y + (hi.y - lo.y) * k / bands}, {hi.x, lo.y + (hi.y - lo.y) * (k + 1) / bands}, c);
+  }
   const float width = hi.x - lo.x;
   const int columns = std::clamp(static_cast<int>(context.View().width / 6), 24, 320);
   for (const BackdropLayer& layer : layers) {

@@ -1,8 +1,23 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace platform {
+namespace {
+
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+}  // namespace
+
+Camera::Camera() { Cameras().push_back(this); }
+Camera::~Camera() { std::erase(Cameras(), this); }
 
 void Camera::Describe(Fields<Camera>& f) {
   f.Add("orthographicSize", &Camera::orthographicSize)
@@ -12,6 +27,10 @@ void Camera::Describe(Fields<Camera>& f) {
       .Add("volumeTrigger", &Camera::volumeTrigger);
 }
 
-Camera* Camera::Main() { return Engine::Current().FindObjectOfType<Camera>(); }
+Camera* Camera::Main() {
+  for (Camera* c : Cameras())
+    if (c->IsActiveAndEnabled() && c->GetObject().GetScene().GetKind() != Scene::Kind::Staging) return c;
+  return nullptr;
+}
 
 }  // namespace platform

@@ -23,6 +23,8 @@ class Camera : public Component {
   /// camera's own object.
   Ref<SceneObject> volumeTrigger;
 
+  Camera();
+  ~Camera() override;
   static void Describe(Fields<Camera>& f);
 
   float OrthographicSize() const { return orthographicSize; }
@@ -37,7 +39,8 @@ class Camera : public Component {
   SceneObject* VolumeTrigger() const { return volumeTrigger.Get(); }
   void SetVolumeTrigger(SceneObject* trigger) { volumeTrigger = trigger; }
 
-  /// The first active camera of the running engine, or nullptr.
+  /// The first active camera of the running engine, or nullptr. Cameras keep a list of
+  /// themselves, so finding one never searches the scene.
   static Camera* Main();
 };
 

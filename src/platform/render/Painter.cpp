@@ -49,8 +49,19 @@ void Painter::SetBlend(BlendMode blend) {
   m_Blend = blend;
 }
 
+void Painter::SetColorGrade(Color multiply, Color add) {
+  m_Multiply = multiply;
+  m_Add = {add.r, add.g, add.b, 0};
+  m_Grading = multiply != Color::White() || m_Add != Color::Clear();
+}
+
+Color Painter::Graded(Color c) const {
+  if (!m_Grading) return c;
+  return {c.r * m_Multiply.r + m_Add.r, c.g * m_Multiply.g + m_Add.g, c.b * m_Multiply.b + m_Add.b, c.a};
+}
+
 int Painter::Add(Vector2 model, Color color) {
-  m_Vertices.push_back({m_ToPixels.Apply(model), ToRgba8(color), {0, 0}});
+  m_Vertices.push_back({m_ToPixels.Apply(model), ToRgba8(Graded(color)), {0, 0}});
   return static_cast<int>(m_Vertices.size() - 1);
 }
 
@@ -69,6 +80,23 @@ void Painter::Quad(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color ca, Color c
   Add(d, cd);
   m_Indices.insert(m_Indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
   if (m_Vertices.size() > MaxBatchVertices) Flush();
+}
+
+void Painter::Rect(Vector2 min, Vector2 max, Color color) {
+  if (m_ToPixels.b != 0 || m_ToPixels.c != 0 || m_Blend != BlendMode::Blend) {
+    Quad(min, {max.x, min.y}, max, {min.x, max.y}, color);
+    return;
+  }
+  Flush();
+  // Whole pixels, rounded edge by edge, so that rectangles side by side leave no seam.
+  Vector2 a = m_ToPixels.Apply(min), b = m_ToPixels.Apply(max);
+  float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+  float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
+  if (x1 <= x0 || y1 <= y0) return;
+  PixelRect r{x0, y0, x1 - x0, y1 - y0};
+  Color c = Graded(color);
+  m_Graphics.FillRect(r, c, c.a >= 1 ? BlendMode::None : BlendMode::Blend);
+  m_TrianglesDrawn += 2;
 }
 
 void Painter::VerticalGradient(Vector2 min, Vector2 max, Color bottom, Color top) {

@@ -48,6 +48,14 @@ class Painter {
   /// Shapes in pixel coordinates from now on (until the next SetModel).
   void SetScreenSpace();
   void SetBlend(BlendMode blend);
+  /// Every colour drawn from now on is multiplied by `multiply` and then has `add` added: a
+  /// colour grade over the whole picture at the cost of one multiply-add per corner. It is
+  /// exact, as blending mixes colours linearly and the picture's bottom layer is opaque.
+  void SetColorGrade(Color multiply, Color add);
+  Color Graded(Color c) const;
+  /// How strongly glowing shapes shine now (0: no glow), from the screen effects.
+  void SetGlow(float intensity) { m_Glow = intensity; }
+  float Glow() const { return m_Glow; }
   /// Pixels one model unit covers (for choosing how finely to draw curves).
   float PixelsPerModelUnit() const { return m_PixelScale; }
 
@@ -55,7 +63,9 @@ class Painter {
   /// A quad a-b-c-d (in order round its edge) with a colour per corner.
   void Quad(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color ca, Color cb, Color cc, Color cd);
   void Quad(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color color) { Quad(a, b, c, d, color, color, color, color); }
-  void Rect(Vector2 min, Vector2 max, Color color) { Quad(min, {max.x, min.y}, max, {min.x, max.y}, color); }
+  /// An axis-aligned rectangle (drawn as a fill, which costs the software renderer less than
+  /// two triangles do, when the model map does not turn it).
+  void Rect(Vector2 min, Vector2 max, Color color);
   /// A rectangle shaded from `bottom` (at min.y) to `top` (at max.y).
   void VerticalGradient(Vector2 min, Vector2 max, Color bottom, Color top);
   /// A convex polygon, as a fan from its first point.
@@ -93,6 +103,9 @@ class Painter {
   Affine2D m_ToPixels;  // view ∘ model
   float m_PixelScale = 1;
   BlendMode m_Blend = BlendMode::Blend;
+  Color m_Multiply = Color::White(), m_Add = Color::Clear();
+  bool m_Grading = false;
+  float m_Glow = 0;
   std::vector<Vertex> m_Vertices;
   std::vector<int> m_Indices;
   size_t m_TrianglesDrawn = 0;

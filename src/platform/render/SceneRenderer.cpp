@@ -16,8 +16,6 @@ namespace platform {
 namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
-// The glow is taken from a picture this many times smaller on each side: smooth and cheap.
-constexpr int GlowDivisor = 4;
 
 bool Drawable(const Renderer& r) {
   if (!r.IsAlive() || !r.IsVisible()) return false;
@@ -44,42 +42,21 @@ void SceneRenderer::Draw(Engine& engine) {
   const int w = m_Graphics.Width(), h = m_Graphics.Height();
   camera->SetAspect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)));
   ScreenEffects fx = m_Override ? *m_Override : ScreenEffects{};
-
-  Texture* output = m_Graphics.Target();
-  bool glow = fx.glowIntensity > 0.01f;
-  if (glow) {
-    if (!m_Scene || m_Scene->Width() != w || m_Scene->Height() != h) {
-      m_Scene = m_Graphics.CreateTarget(w, h);
-      m_Small = m_Graphics.CreateTarget(std::max(1, w / GlowDivisor), std::max(1, h / GlowDivisor));
-      m_Squared = m_Graphics.CreateTarget(m_Small->Width(), m_Small->Height());
-    }
-    m_Graphics.SetTarget(m_Scene.get());
-  }
-  DrawWorld(engine, *camera);
-  if (glow) {
-    const PixelRect full{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    const PixelRect small{0, 0, static_cast<float>(m_Small->Width()), static_cast<float>(m_Small->Height())};
-    m_Graphics.SetTarget(m_Small.get());
-    m_Graphics.DrawTexture(*m_Scene, small, Color::White(), BlendMode::None);
-    // Squaring the blurred picture keeps its bright parts and drops the dark: a cheap threshold.
-    m_Graphics.SetTarget(m_Squared.get());
-    m_Graphics.DrawTexture(*m_Small, small, Color::White(), BlendMode::None);
-    m_Graphics.DrawTexture(*m_Small, small, Color::White(), BlendMode::Multiply);
-    m_Graphics.SetTarget(output);
-    m_Graphics.DrawTexture(*m_Scene, full, Color::White(), BlendMode::None);
-    for (float left = fx.glowIntensity; left > 0.001f; left -= 1)
-      m_Graphics.DrawTexture(*m_Squared, full, {1, 1, 1, std::min(left, 1.0f)}, BlendMode::Add);
-  }
-  ApplyEffects(fx);
+  DrawWorld(engine, *camera, fx);
+  if (fx.vignetteIntensity > 0.001f) DrawVignette(fx);
 }
 
-void SceneRenderer::DrawWorld(Engine& engine, Camera& camera) {
+void SceneRenderer::DrawWorld(Engine& engine, Camera& camera, const ScreenEffects& fx) {
   const int w = m_Graphics.Width(), h = m_Graphics.Height();
   Vector2 half = camera.HalfExtents();
   ViewTransform view{camera.GetTransform().Position(), static_cast<float>(h) / (2 * half.y), static_cast<float>(w),
                      static_cast<float>(h)};
-  m_Graphics.Clear(camera.backgroundColor);
   Painter painter(m_Graphics, view);
+  // The grade goes into every colour drawn rather than over the finished picture: the same
+  // result without a pass over every pixel.
+  painter.SetColorGrade(fx.colorFilter, fx.lift);
+  painter.SetGlow(fx.glowIntensity);
+  m_Graphics.Clear(painter.Graded(camera.backgroundColor));
   RenderContext context(painter, view, engine.GameTime(), engine.RealTime());
 
   std::vector<const Renderer*> drawn;
@@ -98,13 +75,6 @@ void SceneRenderer::DrawWorld(Engine& engine, Camera& camera) {
   painter.Flush();
   m_Stats.drawn = drawn.size();
   m_Stats.triangles = painter.TrianglesDrawn();
-}
-
-void SceneRenderer::ApplyEffects(const ScreenEffects& fx) {
-  const PixelRect full{0, 0, static_cast<float>(m_Graphics.Width()), static_cast<float>(m_Graphics.Height())};
-  if (fx.colorFilter != Color::White()) m_Graphics.FillRect(full, {fx.colorFilter.r, fx.colorFilter.g, fx.colorFilter.b, 1}, BlendMode::Multiply);
-  if (fx.lift.r > 0 || fx.lift.g > 0 || fx.lift.b > 0) m_Graphics.FillRect(full, {fx.lift.r, fx.lift.g, fx.lift.b, 1}, BlendMode::Add);
-  if (fx.vignetteIntensity > 0.001f) DrawVignette(fx);
 }
 
 // Rings of vertices round the centre, clear inside and the vignette's colour towards the

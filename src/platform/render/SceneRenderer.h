@@ -11,7 +11,9 @@ class Camera;
 class Engine;
 
 /// The picture-wide effects over a frame, already blended by the volumes' weights: neutral
-/// values (white filter, black lift, zero intensities) change nothing.
+/// values (white filter, black lift, zero intensities) change nothing. The colour filter and
+/// lift grade every colour drawn, the vignette darkens towards the corners, and the glow
+/// makes the shapes that glow (lava, the exit, sparks) shine.
 struct ScreenEffects {
   Color colorFilter = Color::White();
   Color lift = Color::Black();
@@ -42,12 +44,10 @@ class SceneRenderer {
   const Stats& LastStats() const { return m_Stats; }
 
  private:
-  void DrawWorld(Engine& engine, Camera& camera);
-  void ApplyEffects(const ScreenEffects& fx);
+  void DrawWorld(Engine& engine, Camera& camera, const ScreenEffects& fx);
   void DrawVignette(const ScreenEffects& fx);
 
   Graphics& m_Graphics;
-  std::unique_ptr<Texture> m_Scene, m_Small, m_Squared;
   std::unique_ptr<ScreenEffects> m_Override;
   Stats m_Stats;
 };
