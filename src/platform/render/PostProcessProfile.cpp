@@ -16,8 +16,7 @@ void PostProcessProfile::Describe(Fields<PostProcessProfile>& f) {
       .Add("vignetteIntensity", &PostProcessProfile::vignetteIntensity)
       .Add("vignetteColor", &PostProcessProfile::vignetteColor)
       .Add("vignetteSmoothness", &PostProcessProfile::vignetteSmoothness)
-      .Add("glowIntensity", &PostProcessProfile::glowIntensity)
-      .Add("glowThreshold", &PostProcessProfile::glowThreshold);
+      .Add("glowIntensity", &PostProcessProfile::glowIntensity);
 }
 
 PostProcessProfile PostProcessProfile::Lerp(const PostProcessProfile& a, const PostProcessProfile& b, float t) {
@@ -28,7 +27,6 @@ PostProcessProfile PostProcessProfile::Lerp(const PostProcessProfile& a, const P
   out.vignetteColor = Mix(a.vignetteColor, b.vignetteColor, t);
   out.vignetteSmoothness = Mix(a.vignetteSmoothness, b.vignetteSmoothness, t);
   out.glowIntensity = Mix(a.glowIntensity, b.glowIntensity, t);
-  out.glowThreshold = Mix(a.glowThreshold, b.glowThreshold, t);
   return out;
 }
 
@@ -39,7 +37,7 @@ void FieldCodec<PostProcessProfile>::Read(const ValueReader& v, PostProcessProfi
     float value, max;
   };
   for (Range r : {Range{"vignetteIntensity", out.vignetteIntensity, 1}, Range{"vignetteSmoothness", out.vignetteSmoothness, 1},
-                  Range{"glowIntensity", out.glowIntensity, 2}, Range{"glowThreshold", out.glowThreshold, 1}})
+                  Range{"glowIntensity", out.glowIntensity, 2}})
     if (!(r.value >= 0 && r.value <= r.max)) v.Member(r.name).Fail(fmt::format("expected 0 to {}, got {}", r.max, r.value));
 }
 

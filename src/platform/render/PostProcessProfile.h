@@ -16,10 +16,8 @@ struct PostProcessProfile {
   Color vignetteColor = Color::Black();
   /// 0 to 1: how softly the vignette fades towards the centre.
   float vignetteSmoothness = 0.5f;
-  /// 0 to 2: the strength of the glow around bright parts.
+  /// 0 to 2: how much the shapes that glow (lava, the exit, sparks) shine.
   float glowIntensity = 0;
-  /// 0 to 1: the brightness above which parts glow.
-  float glowThreshold = 0.8f;
 
   static void Describe(Fields<PostProcessProfile>& f);
 

@@ -19,7 +19,6 @@ PostProcessProfile Warm() {
   p.vignetteColor = {0.2f, 0, 0.2f, 1};
   p.vignetteSmoothness = 0.9f;
   p.glowIntensity = 1.2f;
-  p.glowThreshold = 0.6f;
   return p;
 }
 
@@ -50,7 +49,6 @@ TEST_F(PostProcessVolumeTest, TheWeightBlendsTheProfileOverTheNeutralOne) {
   EXPECT_FLOAT_EQ(half.vignetteIntensity, 0.2f);
   EXPECT_FLOAT_EQ(half.vignetteSmoothness, 0.7f);
   EXPECT_FLOAT_EQ(half.glowIntensity, 0.6f);
-  EXPECT_FLOAT_EQ(half.glowThreshold, 0.7f);
   // Weights are shares: out-of-range values are clamped.
   v.SetWeight(3);
   EXPECT_EQ(v.Weight(), 1);
