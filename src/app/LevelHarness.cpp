@@ -10,6 +10,7 @@
 
 #include "game/flow/StateGraphManager.h"
 #include "game/hero/HeroPhysics.h"
+#include "game/level_objects/camera/LevelStartTimeline.h"
 #include "game/level_objects/lava/LavaLift.h"
 #include "game/presentation/sound/SoundBank.h"
 #include "game/progress/GameStatus.h"
@@ -18,6 +19,7 @@
 #include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelImporter.h"
 #include "game/progress/LevelManager.h"
+#include "game/progress/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneLoader.h"
@@ -123,6 +125,8 @@ void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, 
 double SecondsOfPlay() { return GameTimer::Instance().GetSecondsInGame(); }
 
 void StartPlaying(platform::Engine& engine) {
+  // The level start sequence (its iris closed until played) goes, as at the start of play.
+  game::Singleton<LevelStartTimeline>::Destroy();
   HeroPhysics::Instance().Enable(true);
   if (auto* lava = engine.FindObjectOfType<LavaLift>()) lava->enable = true;
   GameStatus::Instance().StartLevel();

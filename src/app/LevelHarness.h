@@ -33,8 +33,8 @@ void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, 
 /// Seconds of play so far (the game timer's).
 double SecondsOfPlay();
 
-/// Frees the hero and the lava and starts the run's clock, as the start of play does; the
-/// step after it is the first step of play.
+/// Removes the level start sequence, frees the hero and the lava and starts the run's clock,
+/// as the start of play does; the step after it is the first step of play.
 void StartPlaying(platform::Engine& engine);
 
 }  // namespace app

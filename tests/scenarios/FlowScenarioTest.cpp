@@ -15,6 +15,9 @@
 #include "platform/graph/GraphRegistry.h"
 #include "platform/graph/GraphVariables.h"
 #include "platform/graph/StateMachine.h"
+#include "platform/render/RegisterRenderComponents.h"
+#include "platform/render/TimelineAssets.h"
+#include "platform/render/TimelinePlayer.h"
 #include "support/EngineFixture.h"
 
 using game::StateGraphVariables;
@@ -43,12 +46,19 @@ class FlowScenarioTest : public testing_support::EngineFixture {
   FlowScenarioTest() : m_Dir(fs::temp_directory_path() / ("rollhop-flow-" + std::to_string(::getpid()))) {
     platform::GraphVariables::ResetApplication();
     game::RegisterFlowComponents(platform::ComponentRegistry::Global());
+    platform::RegisterRenderComponents(platform::ComponentRegistry::Global());
+    platform::TimelineAssets::ClearCache();
     fs::path data = engine().DataDir();
     Write(m_Dir / "graph/game.graph.json", ReadAll(data / "graph/game.graph.json"));
     Write(m_Dir / "scenes/Menu.json", R"({"objects": [
         {"name": "GameManager", "survives": true, "components": [{"type": "StateGraphManager", "stateGraph": "game"}]}]})");
     Write(m_Dir / "scenes/Level.json", R"({"objects": [
-        {"name": "Flow", "components": [{"type": "StateMachine", "graph": "game"}]}]})");
+        {"name": "Flow", "components": [{"type": "StateMachine", "graph": "game"}]},
+        {"name": "Level Start", "components": [{"type": "TimelinePlayer", "timeline": "LevelStart"}]},
+        {"name": "Level Intro", "components": [{"type": "TimelinePlayer", "timeline": "LevelIntro"}]}]})");
+    for (const char* timeline : {"LevelStart", "LevelIntro"})
+      Write(m_Dir / "timelines" / (std::string(timeline) + ".json"), R"({"duration": 0.2, "tracks": [
+          {"target": "", "property": "rotation", "keys": [{"time": 0.2, "value": 45}]}]})");
     Write(m_Dir / "graph/broken.graph.json", R"({"events": ["Go"], "states": [
         {"name": "Start", "transitions": [{"event": "Go", "to": "Plya"}]}, {"name": "Play"}]})");
     Write(m_Dir / "scenes/Broken.json", R"({"objects": [
@@ -65,6 +75,7 @@ class FlowScenarioTest : public testing_support::EngineFixture {
     platform::EventBus::Unregister(platform::EventHooks::Custom, m_Listener);
     platform::GraphRegistry::Global().AddOperation("HeroJump.OnPlayerInput", m_PreviousInput);
     fs::remove_all(m_Dir);
+    platform::TimelineAssets::ClearCache();
   }
 
   static std::string ReadAll(const fs::path& file) {
@@ -134,8 +145,15 @@ TEST_F(FlowScenarioTest, FromTheMenuIntoALevelAndBack) {
   EXPECT_EQ(StateGraphManager::Instance().GetLevelIdx(), 3);
 
   RecordStates();
-  engine().Step();
-  EXPECT_EQ(Machine().CurrentStateName(), "Play");
+  // The level start and intro sequences are waited for, one after the other.
+  double start = engine().RealTime();
+  EXPECT_TRUE(engine().StepUntil([&] { return Machine().CurrentStateName() == "Play"; }, 120));
+  EXPECT_GE(engine().RealTime() - start, 0.4);
+  for (const char* name : {"Level Start", "Level Intro"}) {
+    auto* player = Named(name)[0]->GetComponent<platform::TimelinePlayer>();
+    EXPECT_EQ(player->PlayCount(), 1) << name;
+    EXPECT_FALSE(player->IsPlaying()) << name;
+  }
   platform::EventBus::Trigger({platform::EventHooks::Tap, nullptr, "", {}});
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(Machine().CurrentStateName(), "Play");

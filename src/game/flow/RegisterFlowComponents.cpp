@@ -7,9 +7,12 @@
 #include "game/flow/GameManagerStateContainer.h"
 #include "game/flow/SpawnAnimationState.h"
 #include "game/flow/StateGraphManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/graph/RegisterGraphComponents.h"
+#include "platform/graph/StateMachine.h"
 #include "platform/render/Animator.h"
+#include "platform/render/TimelinePlayer.h"
 
 namespace game {
 namespace {
@@ -37,11 +40,27 @@ void RegisterFlowGraph(platform::GraphRegistry& registry) {
     registry.DeclareOperation(name, [name](platform::StateMachine&) {
       platform::Log::Info(fmt::format("graph operation {} has no implementation yet", name));
     });
-  if (!registry.Timelines())
-    registry.SetTimelinePlayer([](platform::StateMachine&, const std::string& timeline) -> std::function<bool()> {
-      platform::Log::Info(fmt::format("timeline '{}' has no player yet; it ends at once", timeline));
-      return [] { return true; };
-    });
+  registry.SetTimelinePlayer(PlayTimeline);
+}
+
+std::function<bool()> PlayTimeline(platform::StateMachine& machine, const std::string& timeline) {
+  platform::TimelinePlayer* player = nullptr;
+  for (auto* p : platform::Engine::Current().FindObjectsOfType<platform::TimelinePlayer>())
+    if (p->Enabled() && p->Timeline() == timeline) {
+      player = p;
+      break;
+    }
+  if (!player) {
+    platform::Log::Error(fmt::format("state '{}' of '{}': no timeline player holds timeline '{}'; it ends at once",
+                                     machine.CurrentStateName(), machine.GetObject().Path(), timeline));
+    return [] { return true; };
+  }
+  if (!player->IsPlaying()) player->Play();
+  // A player that goes away or is switched off ends the wait too: the flow never hangs on it.
+  return [ref = platform::Ref<platform::TimelinePlayer>(player)] {
+    platform::TimelinePlayer* p = ref.Get();
+    return !p || !p->IsActiveAndEnabled() || !p->IsPlaying();
+  };
 }
 
 }  // namespace game

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+
 #include "platform/data/ComponentRegistry.h"
 #include "platform/graph/GraphRegistry.h"
 
@@ -12,5 +15,11 @@ void RegisterFlowComponents(platform::ComponentRegistry& registry);
 /// the game's graph calls. Operations of other modules are declared with stand-ins that log;
 /// the modules replace them with AddOperation when they register.
 void RegisterFlowGraph(platform::GraphRegistry& registry);
+
+/// The graph's timeline player: plays the TimelinePlayer of the loaded scenes (active scene
+/// and survivors, active objects) whose timeline has that name, unless it is playing already;
+/// the test returned tells when it has stopped. With no such player it logs an error naming
+/// the state and the timeline, and the timeline ends at once.
+std::function<bool()> PlayTimeline(platform::StateMachine& machine, const std::string& timeline);
 
 }  // namespace game

@@ -6,6 +6,11 @@
 #include "game/level_objects/blocks/RegularBlock.h"
 #include "game/level_objects/blocks/RepeatAutoSize.h"
 #include "game/level_objects/blocks/SiblingRuleTile.h"
+#include "game/level_objects/camera/CameraFollow.h"
+#include "game/level_objects/camera/CameraVelocityScale.h"
+#include "game/level_objects/camera/LevelEndTimeline.h"
+#include "game/level_objects/camera/LevelStartTimeline.h"
+#include "game/level_objects/camera/PostprocessingLevelVolume.h"
 #include "game/level_objects/lava/LavaCheckpoint.h"
 #include "game/level_objects/lava/LavaLift.h"
 #include "game/level_objects/zones/CheckpointTrigger.h"
@@ -38,6 +43,11 @@ void RegisterLevelComponents(platform::ComponentRegistry& registry) {
   registry.Add<LevelEndTrigger>("LevelEndTrigger");
   registry.Add<LavaLift>("LavaLift");
   registry.Add<LavaCheckpoint>("LavaCheckpoint");
+  registry.Add<CameraFollow>("CameraFollow");
+  registry.Add<CameraVelocityScale>("CameraVelocityScale");
+  registry.Add<LevelStartTimeline>("LevelStartTimeline");
+  registry.Add<LevelEndTimeline>("LevelEndTimeline");
+  registry.Add<PostprocessingLevelVolume>("PostprocessingLevelVolume");
   registry.Add<LevelManager>("LevelManager");
   registry.Add<LevelBlocks>("LevelBlocks");
   registry.Add<BlockGroup>("BlockGroup");

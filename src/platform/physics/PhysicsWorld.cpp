@@ -414,9 +414,11 @@ void PhysicsWorld::FixedStep(float dt) {
   if (!m_Engine.IsPlaying()) return;
   m_Busy = true;
   Sync(false);
+  for (Rigidbody2D* body : m_Bodies) body->BeforeStep();
   m_Impl->world.Step(dt, VelocityIterations, PositionIterations);
   ++m_StepCount;
   WriteBackBodies();
+  for (Rigidbody2D* body : m_Bodies) body->AfterStep();
   Dispatch();
   m_Busy = false;
   if (m_Bodies.empty() && m_Colliders.empty()) {

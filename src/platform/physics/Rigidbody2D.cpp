@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -40,13 +41,15 @@ std::vector<Collider2D*> CollidersFor(Rigidbody2D& body) {
 
 std::string ToString(RigidbodyType2D type) { return EnumToString(type); }
 std::string ToString(ForceMode2D mode) { return EnumToString(mode); }
+std::string ToString(RigidbodyInterpolation2D mode) { return EnumToString(mode); }
 
 void Rigidbody2D::Describe(Fields<Rigidbody2D>& f) {
   f.Add("bodyType", &Rigidbody2D::bodyType)
       .Add("linearDrag", &Rigidbody2D::linearDrag)
       .Add("angularDrag", &Rigidbody2D::angularDrag)
       .Add("gravityScale", &Rigidbody2D::gravityScale)
-      .Add("freezeRotation", &Rigidbody2D::freezeRotation);
+      .Add("freezeRotation", &Rigidbody2D::freezeRotation)
+      .Add("interpolation", &Rigidbody2D::interpolation);
 }
 
 void Rigidbody2D::OnEnable() {
@@ -61,6 +64,7 @@ void Rigidbody2D::OnEnable() {
   m_Body = m_World->World().CreateBody(&def);
   m_WrittenPosition = p;
   m_WrittenRotation = t.Rotation();
+  m_HasStepPoses = false;
   m_AppliedType = bodyType;
   m_AppliedLinearDrag = -1;  // forces ApplyFields to set them all
   ApplyFields();
@@ -92,6 +96,7 @@ void Rigidbody2D::ApplyFields() {
   if (bodyType != m_AppliedType) {
     m_Body->SetType(ToBox2D(bodyType));
     m_AppliedType = bodyType;
+    m_HasStepPoses = false;  // a body frozen or freed in place shows where it is
   }
   if (linearDrag != m_AppliedLinearDrag || angularDrag != m_AppliedAngularDrag || gravityScale != m_AppliedGravityScale ||
       freezeRotation != m_AppliedFreezeRotation) {
@@ -134,6 +139,38 @@ Vector2 Rigidbody2D::Position() const {
   if (!m_Body) return GetTransform().Position();
   b2Vec2 p = m_Body->GetPosition();
   return {p.x, p.y};
+}
+
+bool Rigidbody2D::Interpolating() const {
+  if (interpolation != RigidbodyInterpolation2D::Interpolate || !m_Body || !m_HasStepPoses) return false;
+  const Transform& t = GetTransform();
+  return Vector2(t.Position()) == m_WrittenPosition && t.Rotation() == m_WrittenRotation;
+}
+
+Vector2 Rigidbody2D::InterpolatedPosition() const {
+  if (!Interpolating()) return GetTransform().Position();
+  float a = Engine::Current().FixedStepAlpha();
+  return m_PreviousPosition * (1 - a) + m_SteppedPosition * a;
+}
+
+float Rigidbody2D::InterpolatedRotation() const {
+  if (!Interpolating()) return GetTransform().Rotation();
+  float a = Engine::Current().FixedStepAlpha();
+  return m_PreviousRotation * (1 - a) + m_SteppedRotation * a;
+}
+
+void Rigidbody2D::BeforeStep() {
+  b2Vec2 p = m_Body->GetPosition();
+  m_PreviousPosition = {p.x, p.y};
+  m_PreviousRotation = m_Body->GetAngle() * DegreesPerRadian;
+}
+
+void Rigidbody2D::AfterStep() {
+  b2Vec2 p = m_Body->GetPosition();
+  m_SteppedPosition = {p.x, p.y};
+  m_SteppedRotation = m_Body->GetAngle() * DegreesPerRadian;
+  if (freezeRotation) m_PreviousRotation = m_SteppedRotation = GetTransform().Rotation();
+  m_HasStepPoses = true;
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {

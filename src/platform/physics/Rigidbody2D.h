@@ -22,6 +22,16 @@ struct EnumNames<RigidbodyType2D> {
       {RigidbodyType2D::Dynamic, "Dynamic"}, {RigidbodyType2D::Kinematic, "Kinematic"}, {RigidbodyType2D::Static, "Static"}};
 };
 
+/// Interpolate: the pose drawn (and followed by cameras) is blended between the last two
+/// physics steps, so that motion looks smooth at any refresh rate.
+enum class RigidbodyInterpolation2D : int32_t { None = 0, Interpolate = 1 };
+std::string ToString(RigidbodyInterpolation2D mode);
+template <>
+struct EnumNames<RigidbodyInterpolation2D> {
+  static constexpr std::pair<RigidbodyInterpolation2D, const char*> Values[] = {
+      {RigidbodyInterpolation2D::None, "None"}, {RigidbodyInterpolation2D::Interpolate, "Interpolate"}};
+};
+
 /// Force: accumulated and applied over the next step (velocity changes by force × dt ÷ mass).
 /// Impulse: applied at once (velocity changes by impulse ÷ mass).
 enum class ForceMode2D : int32_t { Force = 0, Impulse = 1 };
@@ -46,6 +56,7 @@ class Rigidbody2D : public Component {
   float angularDrag = 0.05f;
   float gravityScale = 1;
   bool freezeRotation = false;
+  RigidbodyInterpolation2D interpolation = RigidbodyInterpolation2D::None;
 
   static void Describe(Fields<Rigidbody2D>& f);
 
@@ -59,6 +70,13 @@ class Rigidbody2D : public Component {
   float Mass() const;
   float Inertia() const;
   Vector2 Position() const;
+  /// With interpolation on: the pose before the last physics step blended towards the pose
+  /// after it by Engine::FixedStepAlpha(). The current pose when interpolation is off, when
+  /// the body is not simulated, before its first step, after a change of body type, and
+  /// while its transform has been moved by code since the last step (a teleport never smears).
+  Vector2 InterpolatedPosition() const;
+  /// Degrees, as InterpolatedPosition.
+  float InterpolatedRotation() const;
 
   RigidbodyType2D BodyType() const { return bodyType; }
   /// Switches at once (outside a physics step, as every caller is). Static: held in place,
@@ -81,6 +99,10 @@ class Rigidbody2D : public Component {
   friend class Collider2D;
 
   void ApplyFields();
+  bool Interpolating() const;
+  // Called by the world around each step.
+  void BeforeStep();
+  void AfterStep();
 
   b2Body* m_Body = nullptr;
   PhysicsWorld* m_World = nullptr;
@@ -92,6 +114,10 @@ class Rigidbody2D : public Component {
   // The pose written to the transform after the last step; a different one is a teleport.
   Vector2 m_WrittenPosition;
   float m_WrittenRotation = 0;
+  // The simulated pose before and after the last step, for interpolation.
+  Vector2 m_PreviousPosition, m_SteppedPosition;
+  float m_PreviousRotation = 0, m_SteppedRotation = 0;
+  bool m_HasStepPoses = false;
 };
 
 }  // namespace platform

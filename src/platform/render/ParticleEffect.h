@@ -19,6 +19,7 @@ class ParticleEffect : public Renderer {
   Color color;
 
   static void Describe(Fields<ParticleEffect>& f);
+  Color* TintColor() override { return &color; }
 
   void Play();
   void Stop() { m_Playing = false; }

@@ -2,10 +2,15 @@
 
 #include "platform/render/Animator.h"
 #include "platform/render/Backdrop.h"
+#include "platform/render/CameraConfiner2D.h"
+#include "platform/render/CameraRigDriver.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/PostProcessVolume.h"
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TimelinePlayer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/render/VirtualCamera.h"
 
 namespace platform {
 
@@ -16,6 +21,11 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
   registry.Add<Animator>("Animator");
   registry.Add<ScreenOverlay>("ScreenOverlay");
   registry.Add<Backdrop>("Backdrop");
+  registry.Add<VirtualCamera>("VirtualCamera");
+  registry.Add<CameraConfiner2D>("CameraConfiner2D");
+  registry.Add<CameraRigDriver>("CameraRigDriver");
+  registry.Add<PostProcessVolume>("PostProcessVolume");
+  registry.Add<TimelinePlayer>("TimelinePlayer");
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 
 namespace platform {
 
-/// The look model's kinds: sprites, trails, particle effects, animators.
+/// The look model's kinds (sprites, trails, particle effects, animators, screen overlays,
+/// backdrops), the camera rig's, post-processing volumes and timeline players.
 void RegisterRenderComponents(ComponentRegistry& registry);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Painter.h"
+#include "platform/render/PostProcessVolume.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
 
@@ -21,6 +22,10 @@ bool Drawable(const Renderer& r) {
   if (!r.IsAlive() || !r.IsVisible()) return false;
   Scene::Kind kind = r.GetObject().GetScene().GetKind();
   return kind != Scene::Kind::Staging;
+}
+
+ScreenEffects EffectsOf(const PostProcessProfile& p) {
+  return {p.colorFilter, p.lift, p.vignetteIntensity, p.vignetteColor, p.vignetteSmoothness, p.glowIntensity};
 }
 
 }  // namespace
@@ -41,7 +46,7 @@ void SceneRenderer::Draw(Engine& engine) {
   }
   const int w = m_Graphics.Width(), h = m_Graphics.Height();
   camera->SetAspect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)));
-  ScreenEffects fx = m_Override ? *m_Override : ScreenEffects{};
+  ScreenEffects fx = m_Override ? *m_Override : EffectsOf(PostProcessVolume::Evaluate(*camera));
   DrawWorld(engine, *camera, fx);
   if (fx.vignetteIntensity > 0.001f) DrawVignette(fx);
 }

@@ -14,6 +14,7 @@ class ScreenOverlay : public Renderer {
   float softEdge = 0.4f;
 
   static void Describe(Fields<ScreenOverlay>& f);
+  Color* TintColor() override { return &color; }
 
   void Draw(RenderContext& context) const override;
 };

@@ -33,6 +33,7 @@ class SpriteRenderer : public Renderer {
   Vector2 flow{1, 0};
 
   static void Describe(Fields<SpriteRenderer>& f);
+  Color* TintColor() override { return &color; }
 
   const std::string& Material() const { return material; }
   void SetMaterial(std::string name) { material = std::move(name); }

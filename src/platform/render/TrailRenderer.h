@@ -24,6 +24,7 @@ class TrailRenderer : public Renderer {
   bool emitting = true;
 
   static void Describe(Fields<TrailRenderer>& f);
+  Color* TintColor() override { return &color; }
 
   const std::vector<Point>& Points() const { return m_Points; }
   int PositionCount() const { return static_cast<int>(m_Points.size()); }

@@ -28,6 +28,13 @@ class GameGraphTest : public testing_support::EngineFixture {
     platform::GraphVariables::ResetApplication();
     game::RegisterFlowComponents(platform::ComponentRegistry::Global());
   }
+  ~GameGraphTest() override { platform::GraphRegistry::Global().SetTimelinePlayer(game::PlayTimeline); }
+
+  // The wiring alone: every timeline ends at once, as if played.
+  static void InstantTimelines() {
+    platform::GraphRegistry::Global().SetTimelinePlayer(
+        [](platform::StateMachine&, const std::string&) -> std::function<bool()> { return [] { return true; }; });
+  }
 };
 
 TEST_F(GameGraphTest, TheGameGraphLoadsAndBindsEveryFlowState) {
@@ -45,6 +52,7 @@ TEST_F(GameGraphTest, TheGameGraphLoadsAndBindsEveryFlowState) {
 }
 
 TEST_F(GameGraphTest, TheLevelFlowFollowsTheWiring) {
+  InstantTimelines();
   engine().ResetScene("Level");
   auto& object = platform::SceneObject::Create("Flow");
   object.AddComponent<RecordingContainer>();

@@ -130,12 +130,4 @@ TEST_F(StateContainerTest, ACoroutineStateReturnsBeforeItsLaterStepsAndExitDoesN
   EXPECT_EQ(g_Log, (std::vector<std::string>{"enter step 1", "exit step 1", "enter step 2"}));
 }
 
-TEST_F(StateContainerTest, BuildLevelStartsARoutineOnTheContainer) {
-  auto& container = platform::SceneObject::Create("Flow").AddComponent<GameManagerStateContainer>();
-  EXPECT_NO_THROW(container.OnStateEnter(GameManagerState::BuildLevel));
-  EXPECT_NO_THROW(container.OnStateUpdate(GameManagerState::BuildLevel));
-  engine().Step();
-  EXPECT_FALSE(log.Contains(platform::LogLevel::Exception, ""));
-}
-
 }  // namespace

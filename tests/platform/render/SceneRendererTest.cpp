@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
+#include "platform/render/PostProcessVolume.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/EngineFixture.h"
@@ -87,6 +88,26 @@ TEST_F(SceneRendererTest, TheSameSceneGivesTheSamePixelsAndTheEffectsChangeThem)
   EXPECT_GE(middle.r, 250);  // red stays red, the glow adds to it
   ScreenEffects neutral;
   renderer.OverrideEffects(&neutral);
+  EXPECT_EQ(Draw(renderer).rgba, plain.rgba);
+}
+
+TEST_F(SceneRendererTest, WithoutAnOverrideTheScenesVolumesGiveTheEffects) {
+  Sprite({0, 0}, {3, 3});
+  SceneRenderer renderer(*graphics);
+  ScreenEffects fx;
+  fx.vignetteIntensity = 0.8f;
+  fx.colorFilter = {1, 0.8f, 0.8f, 1};
+  renderer.OverrideEffects(&fx);
+  PngImage graded = Draw(renderer);
+  renderer.OverrideEffects(nullptr);
+  PngImage plain = Draw(renderer);
+  EXPECT_NE(plain.rgba, graded.rgba);
+
+  auto& volume = SceneObject::Create("Post Processing").AddComponent<PostProcessVolume>();
+  volume.profile.vignetteIntensity = 0.8f;
+  volume.profile.colorFilter = {1, 0.8f, 0.8f, 1};
+  EXPECT_EQ(Draw(renderer).rgba, graded.rgba);
+  volume.SetWeight(0);
   EXPECT_EQ(Draw(renderer).rgba, plain.rgba);
 }
 
