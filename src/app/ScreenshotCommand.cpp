@@ -87,11 +87,6 @@ class ScreenshotCommand : public Subcommand {
         lastPlay = SecondsOfPlay();
       }
       auto graphics = platform::Graphics::Offscreen(width, height);
-      if (auto* camera = platform::Camera::Main()) {
-        platform::Vector3 hero = HeroPhysics::Instance().GetTransform().Position();
-        platform::Vector3 at = camera->GetTransform().Position();
-        camera->GetTransform().SetPosition({hero.x, hero.y, at.z});
-      }
       platform::SceneRenderer renderer(*graphics);
       renderer.Draw(*engine);
       platform::PngWriter::Write(m_Out, graphics->ReadPixels());

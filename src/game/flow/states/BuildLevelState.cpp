@@ -4,6 +4,9 @@
 #include "game/hero/HeroPhysics.h"
 #include "game/hero/HeroSkin.h"
 #include "game/hero/HeroVisibility.h"
+#include "game/level_objects/camera/CameraFollow.h"
+#include "game/level_objects/camera/CameraVelocityScale.h"
+#include "game/level_objects/camera/LevelStartTimeline.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/LevelManager.h"
 #include "platform/async/Wait.h"
@@ -25,7 +28,14 @@ platform::Routine BuildLevelState::OnEnterCoroutine() {
   HeroSkin::Instance().ChangeSkin(ChosenSkin());
   HeroPhysics::Instance().Enable(false);
   HeroVisibility::Instance().Visible(false);
+  CameraVelocityScale::Instance().Enable(true);
+  CameraFollow& camera = CameraFollow::Instance();
+  camera.TurnLevelBounds();
+  camera.StartFollow();
   co_await platform::NextFrame();
+  LevelStartTimeline& opening = LevelStartTimeline::Instance();
+  opening.MoveToHeroPosition();
+  opening.RunLevelStartAnimation();
 }
 
 }  // namespace game

@@ -1,10 +1,14 @@
 #include "game/flow/states/LevelEndMenuTransitionDoneState.h"
 
 #include "game/hero/HeroJump.h"
+#include "game/level_objects/camera/CameraVelocityScale.h"
 #include "game/progress/Singleton.h"
 
 namespace game {
 
-void LevelEndMenuTransitionDoneState::OnEnter() { Singleton<components::HeroJump>::Destroy(); }
+void LevelEndMenuTransitionDoneState::OnEnter() {
+  components::CameraVelocityScale::Instance().Enable(false);
+  Singleton<components::HeroJump>::Destroy();
+}
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #include "game/flow/states/NextLevelAnimationButtonState.h"
 
+#include "game/level_objects/camera/LevelEndTimeline.h"
+
 namespace game {
 
-void NextLevelAnimationButtonState::OnEnter() {}
+void NextLevelAnimationButtonState::OnEnter() { components::LevelEndTimeline::Instance().PlayLevelEndAnimation(); }
 
 }  // namespace game

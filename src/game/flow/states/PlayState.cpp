@@ -1,6 +1,7 @@
 #include "game/flow/states/PlayState.h"
 
 #include "game/flow/StateGraphManager.h"
+#include "game/level_objects/camera/PostprocessingLevelVolume.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/GameTimer.h"
 #include "game/progress/LevelManager.h"
@@ -10,6 +11,7 @@ namespace game {
 
 void PlayState::OnEnter() {
   using namespace components;
+  PostprocessingLevelVolume::Instance().UpdateVolume();
   GameTimer::Instance().StartTimer();
   platform::Engine::Current().SetTimeScale(1);
   if (GameStatus::Instance().IsLevelTutorialOn && LevelManager::Instance().Tutorial())

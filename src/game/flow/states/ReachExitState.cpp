@@ -1,6 +1,8 @@
 #include "game/flow/states/ReachExitState.h"
 
 #include "game/hero/HeroEffect.h"
+#include "game/level_objects/camera/CameraFollow.h"
+#include "game/level_objects/camera/LevelEndTimeline.h"
 #include "game/level_objects/lava/LavaLift.h"
 #include "game/presentation/sound/SoundBank.h"
 #include "game/progress/DataStorage.h"
@@ -31,7 +33,9 @@ void ReachExitState::OnEnter() {
   GameTimer::Instance().PauseTimer();
   if (Singleton<LavaLift>::Instantiated()) LavaLift::Instance().Enable(false);
   SoundBank::Instance().WinSound();
+  CameraFollow::Instance().StopFollow();
   SaveLevel();
+  LevelEndTimeline::Instance().PlayLevelEndAnimation();
 }
 
 }  // namespace game

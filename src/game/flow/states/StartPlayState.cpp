@@ -2,6 +2,7 @@
 
 #include "game/hero/HeroPhysics.h"
 #include "game/hero/HeroVisibility.h"
+#include "game/level_objects/camera/LevelStartTimeline.h"
 #include "game/level_objects/lava/LavaLift.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/Singleton.h"
@@ -12,6 +13,7 @@ namespace game {
 void StartPlayState::OnEnter() {
   using namespace components;
   HeroVisibility::Instance().Visible(true);
+  Singleton<LevelStartTimeline>::Destroy();
   HeroPhysics::Instance().Enable(true);
   platform::Engine::Current().SetTimeScale(1);
   GameStatus& status = GameStatus::Instance();
