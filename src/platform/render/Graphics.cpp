@@ -21,6 +21,7 @@ static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord));
 namespace {
 
 constexpr const char* FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* BoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr size_t TextCacheSize = 64;
 
 SDL_BlendMode ToSdl(BlendMode blend) {
@@ -46,9 +47,9 @@ struct Graphics::Impl {
   SDL_Renderer* renderer = nullptr;
   bool software = false;
   bool ttf = false;
-  std::map<int, TTF_Font*> fonts;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts;
   // Text pictures made recently, newest first: a label drawn every frame is made once.
-  using TextKey = std::tuple<std::string, int, uint32_t>;
+  using TextKey = std::tuple<std::string, int, uint32_t, bool>;
   std::list<std::pair<TextKey, std::unique_ptr<Texture>>> texts;
 
   ~Impl() {
@@ -60,11 +61,12 @@ struct Graphics::Impl {
     if (surface) SDL_FreeSurface(surface);
   }
 
-  TTF_Font* Font(int size) {
+  TTF_Font* Font(int size, bool bold) {
     if (!ttf) ttf = TTF_Init() == 0;
     if (!ttf) return nullptr;
-    auto [it, added] = fonts.try_emplace(size, nullptr);
-    if (added) it->second = TTF_OpenFont(FontFile, size);
+    size = std::clamp(size, 4, 512);
+    auto [it, added] = fonts.try_emplace({size, bold}, nullptr);
+    if (added) it->second = TTF_OpenFont(bold ? BoldFontFile : FontFile, size);
     return it->second;
   }
 };
@@ -187,16 +189,23 @@ void Graphics::DrawTexture(const Texture& texture, const PixelRect& dest, Color 
   }
 }
 
-void Graphics::DrawText(float x, float y, const std::string& text, Color color, int pointSize) {
+Vector2 Graphics::MeasureText(const std::string& text, int pointSize, bool bold) {
+  TTF_Font* font = m_Impl->Font(pointSize, bold);
+  int w = 0, h = 0;
+  if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return {};
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Graphics::DrawText(float x, float y, const std::string& text, Color color, int pointSize, bool bold) {
   if (text.empty()) return;
   Rgba8 c = ToRgba8(color);
-  Impl::TextKey key{text, pointSize, (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a};
+  Impl::TextKey key{text, pointSize, (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a, bold};
   auto& cache = m_Impl->texts;
   auto hit = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.first == key; });
   if (hit != cache.end()) {
     cache.splice(cache.begin(), cache, hit);
   } else {
-    TTF_Font* font = m_Impl->Font(pointSize);
+    TTF_Font* font = m_Impl->Font(pointSize, bold);
     if (!font) return;
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
     if (!glyphs) return;

@@ -88,7 +88,9 @@ class Graphics {
   void DrawTexture(const Texture& texture, const PixelRect& dest, Color tint = Color::White(),
                    BlendMode blend = BlendMode::Blend, const PixelRect* source = nullptr);
   /// Text with its top-left corner at (x, y); nothing when no font is available.
-  void DrawText(float x, float y, const std::string& text, Color color, int pointSize = 16);
+  void DrawText(float x, float y, const std::string& text, Color color, int pointSize = 16, bool bold = false);
+  /// The size in pixels the text takes; (0, 0) when no font is available.
+  Vector2 MeasureText(const std::string& text, int pointSize = 16, bool bold = false);
 
   /// What has been drawn into the current target or the output, as an RGBA picture.
   PngImage ReadPixels();

@@ -7,6 +7,7 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/ScreenOverlay.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TimelinePlayer.h"
 #include "platform/render/TrailRenderer.h"
@@ -21,6 +22,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
   registry.Add<Animator>("Animator");
   registry.Add<ScreenOverlay>("ScreenOverlay");
   registry.Add<Backdrop>("Backdrop");
+  registry.Add<TextRenderer>("TextRenderer");
   registry.Add<VirtualCamera>("VirtualCamera");
   registry.Add<CameraConfiner2D>("CameraConfiner2D");
   registry.Add<CameraRigDriver>("CameraRigDriver");
