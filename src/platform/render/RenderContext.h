@@ -21,8 +21,8 @@ class RenderContext {
   Bounds ViewBounds() const;
   bool Visible(const Bounds& box) const;
 
-  /// The object's local-to-world map as drawn now: a body between two physics steps is
-  /// drawn where it would be at this moment, not where the last step left it.
+  /// The object's local-to-world map as drawn now: an interpolating body between two physics
+  /// steps is drawn where it would be at this moment, not where the last step left it.
   Affine2D ObjectToWorld(const SceneObject& object) const;
 
  private:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
@@ -49,7 +51,8 @@ class SceneRendererTest : public testing_support::EngineFixture {
     return graphics->ReadPixels();
   }
 
-  std::unique_ptr<Graphics> graphics = Graphics::Offscreen(320, 200);
+  // 16:9, so that 10 world units of height fill the 200 rows: 20 pixels a unit.
+  std::unique_ptr<Graphics> graphics = Graphics::Offscreen(356, 200);
   Camera* camera;
 };
 
@@ -59,12 +62,17 @@ TEST_F(SceneRendererTest, ASpriteIsDrawnWhereTheCameraSeesItAndNothingOffScreenI
   SceneRenderer renderer(*graphics);
   PngImage image = Draw(renderer);
   // 200 pixels for 10 world units: 20 px a unit; (2, 1) is 40 px right and 20 px up of the centre.
-  EXPECT_EQ(At(image, 160 + 40, 100 - 20), (Rgba8{255, 0, 0, 255}));
-  EXPECT_EQ(At(image, 160 + 40 + 15, 100 - 20), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(At(image, 178 + 40, 100 - 20), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(At(image, 178 + 40 + 15, 100 - 20), (Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(renderer.LastStats().drawn, 1u);
   EXPECT_EQ(renderer.LastStats().culled, 1u);
-  // A wider picture shows more of the world, not a stretched one.
-  EXPECT_FLOAT_EQ(camera->Aspect(), 1.6f);
+  // A wider picture shows more of the world, not a stretched one; a narrower one keeps the
+  // designed width and sees more height.
+  EXPECT_FLOAT_EQ(camera->Aspect(), 1.78f);
+  auto narrow = Graphics::Offscreen(300, 200);
+  SceneRenderer(*narrow).Draw(engine());
+  EXPECT_NEAR(camera->HalfExtents().x, 5 * 16.0f / 9.0f, 1e-4);
+  EXPECT_GT(camera->HalfExtents().y, 5);
 }
 
 TEST_F(SceneRendererTest, TheSameSceneGivesTheSamePixelsAndTheEffectsChangeThem) {
@@ -84,7 +92,7 @@ TEST_F(SceneRendererTest, TheSameSceneGivesTheSamePixelsAndTheEffectsChangeThem)
   // The vignette darkens the corners, not the middle.
   Rgba8 corner = At(graded, 2, 2), plainCorner = At(plain, 2, 2);
   EXPECT_LT(corner.b, plainCorner.b - 40);
-  Rgba8 middle = At(graded, 160, 100);
+  Rgba8 middle = At(graded, 178, 100);
   EXPECT_GE(middle.r, 250);  // red stays red, the glow adds to it
   ScreenEffects neutral;
   renderer.OverrideEffects(&neutral);
@@ -109,6 +117,34 @@ TEST_F(SceneRendererTest, WithoutAnOverrideTheScenesVolumesGiveTheEffects) {
   EXPECT_EQ(Draw(renderer).rgba, graded.rgba);
   volume.SetWeight(0);
   EXPECT_EQ(Draw(renderer).rgba, plain.rgba);
+}
+
+TEST_F(SceneRendererTest, AMovingBodyIsDrawnWhereItIsBetweenTwoPhysicsSteps) {
+  auto& sprite = Sprite({-4, 0}, {1, 4});
+  auto& body = sprite.GetObject().AddComponent<Rigidbody2D>();
+  body.gravityScale = 0;
+  body.interpolation = RigidbodyInterpolation2D::Interpolate;
+  engine().Step(0.02);
+  body.SetVelocity({50, 0});
+  for (int i = 0; i < 3; ++i) engine().Step(0.02);
+  SceneRenderer renderer(*graphics);
+  // The sprite's left edge in pixels, found on the middle row.
+  auto leftEdge = [&] {
+    PngImage image = Draw(renderer);
+    for (int x = 0; x < image.width; ++x)
+      if (At(image, x, 100).r == 255) return x;
+    return -1;
+  };
+  // Drawn between the last two physics states (a step apart), by how far game time has gone
+  // past the last step.
+  float physics = sprite.GetTransform().Position().x, stride = body.Velocity().x * 0.02f;
+  auto expected = [&] { return 178 + (physics - (1 - engine().FixedStepAlpha()) * stride - 0.5f) * 20; };
+  EXPECT_NEAR(leftEdge(), expected(), 1);
+  engine().Step(0.01);  // half a step on: no physics step, the picture moves half a step's way
+  EXPECT_EQ(sprite.GetTransform().Position().x, physics);
+  EXPECT_NEAR(leftEdge(), expected(), 1);
+  body.interpolation = RigidbodyInterpolation2D::None;
+  EXPECT_NEAR(leftEdge(), 178 + (physics - 0.5f) * 20, 1);
 }
 
 }  // namespace
