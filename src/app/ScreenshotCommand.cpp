@@ -10,6 +10,9 @@
 #include "app/LevelHarness.h"
 #include "app/Subcommand.h"
 #include "game/hero/HeroPhysics.h"
+#include "game/progress/DataStorage.h"
+#include "game/progress/Singleton.h"
+#include "platform/render/Painter.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -54,6 +57,8 @@ class ScreenshotCommand : public Subcommand {
     command.add_option("--mode", m_Mode, "the block groups to build: regular, rewarded or hard")
         ->check(CLI::IsMember({"regular", "rewarded", "hard"}));
     command.add_option("--size", m_Size, "picture size in pixels, WIDTHxHEIGHT (default 1280x720)");
+    command.add_option("--graphics", m_Graphics, "the graphics setting: low (the default of a new player) or high")
+        ->check(CLI::IsMember({"low", "high"}));
     command.add_option("--out", m_Out, "PNG file to write")->required();
   }
 
@@ -72,6 +77,7 @@ class ScreenshotCommand : public Subcommand {
     }
     auto engine = MakeToolEngine(options);
     try {
+      game::DataStorage::SetHighQuality(m_Graphics == "high");
       PlayThroughFlow(*engine, CatalogueNumber(m_Level), ParseMode(m_Mode));
       const double step = engine->FixedDeltaTime();
       const double playStart = engine->GetClock().Now();
@@ -91,7 +97,16 @@ class ScreenshotCommand : public Subcommand {
       renderer.Draw(*engine);
       platform::PngWriter::Write(m_Out, graphics->ReadPixels());
       std::string note = still >= StillSteps ? " (play had stopped)" : "";
-      std::cout << fmt::format("{}: {} x {} px at {:.2f} s of play{}\n", m_Out, width, height, SecondsOfPlay(), note);
+      std::cout << fmt::format("{}: {} x {} px at {:.2f} s of play{}", m_Out, width, height, SecondsOfPlay(), note);
+      if (auto* camera = platform::Camera::Main(); camera && game::Singleton<HeroPhysics>::Instantiated()) {
+        // Where the hero is in the picture, for whoever checks it.
+        platform::Vector2 half = camera->HalfExtents();
+        platform::ViewTransform view{camera->GetTransform().Position(), height / (2 * half.y), static_cast<float>(width),
+                                     static_cast<float>(height)};
+        platform::Vector2 p = view.ToPixels(HeroPhysics::Instance().GetTransform().Position());
+        std::cout << fmt::format(", hero at ({:.0f}, {:.0f}) px", p.x, p.y);
+      }
+      std::cout << "\n";
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
       return 1;
@@ -103,6 +118,7 @@ class ScreenshotCommand : public Subcommand {
   std::string m_Level, m_Taps, m_Out;
   std::string m_Mode = "regular";
   std::string m_Size = "1280x720";
+  std::string m_Graphics = "low";
   double m_At = 0;
 };
 
