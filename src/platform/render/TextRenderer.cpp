@@ -15,7 +15,8 @@ void TextRenderer::Describe(Fields<TextRenderer>& f) {
       .Add("color", &TextRenderer::color)
       .Add("bold", &TextRenderer::bold)
       .Add("pulse", &TextRenderer::pulse)
-      .Add("shadow", &TextRenderer::shadow);
+      .Add("shadow", &TextRenderer::shadow)
+      .Add("screenSpace", &TextRenderer::screenSpace);
 }
 
 void TextRenderer::Draw(RenderContext& context) const {
@@ -25,9 +26,12 @@ void TextRenderer::Draw(RenderContext& context) const {
   Graphics& g = painter.GetGraphics();
   const ViewTransform& view = context.View();
   Affine2D m = context.ObjectToWorld(GetObject());
-  int points = std::clamp(static_cast<int>(std::lround(size * view.pixelsPerUnit * std::fabs(m.d))), 4, 400);
+  float height = screenSpace ? size * view.height : size * view.pixelsPerUnit * std::fabs(m.d);
+  int points = std::clamp(static_cast<int>(std::lround(height)), 4, 400);
   Vector2 extent = g.MeasureText(text, points, bold);
-  Vector2 centre = view.ToPixels({m.tx, m.ty});
+  Vector2 local = GetTransform().LocalPosition();
+  Vector2 centre = screenSpace ? Vector2{view.width * 0.5f + local.x * view.pixelsPerUnit, view.height * 0.5f - local.y * view.pixelsPerUnit}
+                               : view.ToPixels({m.tx, m.ty});
   Color c = painter.Graded(color);
   if (pulse > 0) c.a *= 0.55f + 0.45f * std::cos(static_cast<float>(context.RealTime()) * pulse * 6.2831853f);
   float x = std::round(centre.x - extent.x * 0.5f), y = std::round(centre.y - extent.y * 0.5f);

@@ -17,6 +17,9 @@ class TextRenderer : public Renderer {
   float pulse = 0;
   /// A shadow this many world units below and right of the text (0: none).
   float shadow = 0;
+  /// Placed on the view instead of in the world: the object's local position is then its
+  /// offset from the view's centre, in world units, and `size` is a share of the view height.
+  bool screenSpace = false;
 
   static void Describe(Fields<TextRenderer>& f);
   Color* TintColor() override { return &color; }
