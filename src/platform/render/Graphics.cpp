@@ -103,8 +103,9 @@ std::unique_ptr<Graphics> Graphics::ForWindow(SDL_Window* window, bool software,
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r, &info) == 0) {
     g->m_Name = info.name;
-    g->m_Vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     software = software || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The software renderer may claim vsync, but its present does not wait for the display.
+    g->m_Vsync = !software && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
   g->m_Impl->software = software;
   return g;
