@@ -58,10 +58,20 @@ void DrawShape(Painter& p, const MaterialLayer& l, Color color, Color second, bo
     case MaterialShape::Arc:
       p.Arc(l.center, std::max(0.0f, l.radius - l.width), l.radius, l.startAngle, l.endAngle, color);
       break;
-    case MaterialShape::Rect:
-      if (hasSecond) p.VerticalGradient(l.min, l.max, color, second);
-      else p.Rect(l.min, l.max, color);
+    case MaterialShape::Rect: {
+      // Solid steps instead of a shaded quad, and no rectangle-shaped pair of triangles:
+      // SDL's software renderer fills both of those several times slower.
+      const int steps = hasSecond && second != color ? 12 : 1;
+      for (int k = 0; k < steps; ++k) {
+        float y0 = l.min.y + (l.max.y - l.min.y) * k / steps, y1 = l.min.y + (l.max.y - l.min.y) * (k + 1) / steps;
+        float t = steps == 1 ? 0 : (k + 0.5f) / steps;
+        Color c{color.r + (second.r - color.r) * t, color.g + (second.g - color.g) * t, color.b + (second.b - color.b) * t,
+                color.a + (second.a - color.a) * t};
+        p.Triangle({l.min.x, y0}, {l.max.x, y0}, {l.max.x, y1}, c);
+        p.Triangle({l.min.x, y0}, {l.max.x, y1}, {l.min.x, y1}, c);
+      }
       break;
+    }
     case MaterialShape::RoundedRect:
       p.RoundedRect(l.min, l.max, l.cornerRadius, color);
       break;
@@ -114,8 +124,9 @@ void DrawChevrons(Painter& p, const MaterialLayer& l, const MaterialInputs& in, 
   if (shift < 0) shift += spacing;
   for (float s = -length * 0.5f - spacing + shift; s <= length * 0.5f + spacing; s += spacing) {
     float tip = s + arm * 0.5f;
-    float edge = std::min(tip + length * 0.5f - thick, length * 0.5f - tip);
-    if (edge <= 0) continue;
+    // Whole chevrons only: from the ends of their arms to their tip inside the sprite.
+    float edge = std::min(tip - arm - thick + length * 0.5f, length * 0.5f - tip);
+    if (edge < 0) continue;
     float fade = std::clamp(edge / std::max(spacing * 0.6f, 1e-3f), 0.0f, 1.0f);
     Color c{color.r, color.g, color.b, color.a * fade};
     for (int lane = 0; lane < lanes; ++lane) {
@@ -283,9 +294,11 @@ void DrawMaterial(Painter& painter, const Material& material, const MaterialInpu
 
   for (size_t index = 0; index < material.layers.size(); ++index) {
     const MaterialLayer& layer = material.layers[index];
-    painter.SetBlend(layer.blend);
     Color color = Tinted(layer.color, in.tint, layer.opacity);
     Color second = layer.gradient ? Tinted(*layer.gradient, in.tint, layer.opacity) : color;
+    // Opaque colours blend to themselves: drawn unblended, the software renderer's fastest.
+    const bool opaque = color.a >= 1 && second.a >= 1;
+    painter.SetBlend(layer.blend == BlendMode::Blend && opaque ? BlendMode::None : layer.blend);
     const bool hasSecond = layer.gradient.has_value();
     const Affine2D& base = layer.upright ? upright : objectToWorld;
 
@@ -309,9 +322,14 @@ void DrawMaterial(Painter& painter, const Material& material, const MaterialInpu
       continue;
     }
     const auto salt = static_cast<uint32_t>(index);
+    // Cells off the view are skipped: a big tiled sprite (lava) costs what shows of it.
+    const Vector2 viewHalf = painter.View().HalfExtents(), viewCentre = painter.View().center;
+    const float reach = tile * std::max(std::fabs(sx), std::fabs(sy)) * 1.5f;
     for (int row = layer.topRow ? rows - 1 : 0; row < rows; ++row)
       for (int col = 0; col < columns; ++col) {
         Vector2 cell{-in.size.x * 0.5f + (col + 0.5f) * tile, -in.size.y * 0.5f + (row + 0.5f) * tile};
+        Vector2 at = base.Apply(cell);
+        if (std::fabs(at.x - viewCentre.x) > viewHalf.x + reach || std::fabs(at.y - viewCentre.y) > viewHalf.y + reach) continue;
         float extra = 0;
         if (layer.scatter != 0) {
           cell += Vector2{CellNoise(col, row, salt * 3) - 0.5f, CellNoise(col, row, salt * 3 + 1) - 0.5f} * (layer.scatter * tile);

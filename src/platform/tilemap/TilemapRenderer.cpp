@@ -97,8 +97,11 @@ void TilemapRenderer::Draw(RenderContext& context) const {
       }
       if (!it->second.base.indices.empty() || !it->second.overlay.indices.empty()) visible.push_back(&it->second);
     }
+  // Opaque throughout: no blending, the software renderer's fastest fill.
+  painter.SetBlend(BlendMode::None);
   for (const Chunk* chunk : visible) painter.Mesh(chunk->base.positions, chunk->base.colors, chunk->base.indices);
   for (const Chunk* chunk : visible) painter.Mesh(chunk->overlay.positions, chunk->overlay.colors, chunk->overlay.indices);
+  painter.SetBlend(BlendMode::Blend);
   m_DrawnLastDraw = static_cast<int>(visible.size());
 }
 
@@ -178,38 +181,50 @@ using Points = std::vector<Vector2>;
 using Colors = std::vector<Rgba8>;
 using Indices = std::vector<int>;
 
+// Terrain is opaque: colours lose any alpha, so the chunks can be drawn without blending.
+Rgba8 Opaque(Color color) {
+  Rgba8 k = ToRgba8(color);
+  k.a = 255;
+  return k;
+}
+
 void Tri(Points& p, Colors& c, Indices& i, Vector2 a, Vector2 b, Vector2 d, Color color) {
   int n = static_cast<int>(p.size());
-  Rgba8 k = ToRgba8(color);
+  Rgba8 k = Opaque(color);
   p.insert(p.end(), {a, b, d});
   c.insert(c.end(), {k, k, k});
   i.insert(i.end(), {n, n + 1, n + 2});
 }
 
+// Two triangles that share no vertex: SDL's software renderer would take a shared-edge pair
+// of one colour for a rectangle and fill it several times slower than as triangles.
 void Quad(Points& p, Colors& c, Indices& i, Vector2 a, Vector2 b, Vector2 d, Vector2 e, Color ca, Color cb) {
   int n = static_cast<int>(p.size());
-  Rgba8 ka = ToRgba8(ca), kb = ToRgba8(cb);
-  p.insert(p.end(), {a, b, d, e});
-  c.insert(c.end(), {ka, ka, kb, kb});
-  i.insert(i.end(), {n, n + 1, n + 2, n, n + 2, n + 3});
+  Rgba8 ka = Opaque(ca), kb = Opaque(cb);
+  p.insert(p.end(), {a, b, d, a, d, e});
+  c.insert(c.end(), {ka, ka, kb, ka, kb, kb});
+  i.insert(i.end(), {n, n + 1, n + 2, n + 3, n + 4, n + 5});
 }
 
 void Box(Points& p, Colors& c, Indices& i, Vector2 lo, Vector2 hi, Color color) {
   Quad(p, c, i, lo, {hi.x, lo.y}, hi, {lo.x, hi.y}, color, color);
 }
 
-void Disc(Points& p, Colors& c, Indices& i, Vector2 centre, float r, Color color) {
-  const int n = 8;
+// A disc of `n` sides; `from` and `to` (turns) keep only an arc of it: the lower half of a
+// scallop is all that shows under a grass cap.
+void Disc(Points& p, Colors& c, Indices& i, Vector2 centre, float r, Color color, int n = 8, float from = 0, float to = 1) {
   int first = static_cast<int>(p.size());
-  Rgba8 k = ToRgba8(color);
+  Rgba8 k = Opaque(color);
   p.push_back(centre);
   c.push_back(k);
-  for (int s = 0; s < n; ++s) {
-    float t = 6.2831853f * s / n;
+  const bool whole = from == 0 && to == 1;
+  const int rim = whole ? n : n + 1;
+  for (int s = 0; s < rim; ++s) {
+    float t = 6.2831853f * (from + (to - from) * s / n);
     p.push_back(centre + Vector2{std::cos(t), std::sin(t)} * r);
     c.push_back(k);
   }
-  for (int s = 0; s < n; ++s) i.insert(i.end(), {first, first + 1 + s, first + 1 + (s + 1) % n});
+  for (int s = 0; s < n; ++s) i.insert(i.end(), {first, first + 1 + s, first + 1 + (s + 1) % rim});
 }
 
 void Segment(Points& p, Colors& c, Indices& i, Vector2 a, Vector2 b, float width, Color color) {
@@ -328,7 +343,7 @@ void TilemapRenderer::AddCell(Vector3Int cell, const TileLook& look, const TileL
     SlopeBand(bp, bc, bi, slope, CapHeight, grassLight, grass);
     Vector2 a = slope.from + (slope.corner - slope.from).Normalized() * CapHeight;
     Vector2 b = slope.to + (slope.corner - slope.to).Normalized() * CapHeight;
-    for (float t : {0.22f, 0.5f, 0.78f}) Disc(bp, bc, bi, a + (b - a) * t, 0.1f, grass);
+    for (float t : {0.22f, 0.5f, 0.78f}) Disc(bp, bc, bi, a + (b - a) * t, 0.1f, grass, 6);
     SlopeBand(op, oc, oi, slope, w * Root2 * 0.7f, grassEdge, grassEdge);
     for (int k = 0; k < 3; ++k) {
       float t = (k + 0.25f + 0.5f * Noise(cell, 10 + k)) / 3.0f, h = 0.09f + 0.09f * Noise(cell, 20 + k);
@@ -341,7 +356,7 @@ void TilemapRenderer::AddCell(Vector3Int cell, const TileLook& look, const TileL
     else Quad(bp, bc, bi, {x + (look.shape == TileShape::TriangleTopLeft ? 0 : CapHeight), bottom},
               {x + 1 - (look.shape == TileShape::TriangleTopLeft ? CapHeight : 0), bottom}, tr, tl, grass, grass);
     if (square)
-      for (int k = 0; k < 3; ++k) Disc(bp, bc, bi, {x + (k + 0.5f) / 3.0f, bottom + 0.01f}, 0.11f, grass);
+      for (int k = 0; k < 3; ++k) Disc(bp, bc, bi, {x + (k + 0.5f) / 3.0f, bottom + 0.01f}, 0.11f, grass, 4, 0.5f, 1.0f);
     Box(bp, bc, bi, {x, y + 1 - 2.2f * w}, {x + 1, y + 1 - w}, grassLight);
     for (int k = 0; k < 4; ++k) {
       float bx = x + (k + 0.3f + 0.4f * Noise(cell, 10 + k)) / 4.0f, h = 0.08f + 0.1f * Noise(cell, 20 + k);
