@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "game/hero/HeroCheckpoint.h"
+#include "game/hero/HeroEffect.h"
 #include "game/hero/HeroHit2dCollision.h"
 #include "game/hero/HeroTestWorld.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/render/ParticleEffect.h"
 
 namespace {
 
@@ -178,9 +180,13 @@ TEST_F(HeroScenarioTest, TapJustAboveAFloorJumpsAgain) {
 TEST_F(HeroScenarioTest, OneForwardImpulsePerFlight) {
   Floor(0, 300);
   Settle();
+  // Each tap that does something shows it: dust for a jump, sparks for the impulse.
+  auto& fx = HeroEffect::Instance();
   for (int flight = 0; flight < 2; ++flight) {
     SCOPED_TRACE(flight);
     Tap();
+    Steps(1);
+    EXPECT_EQ(fx.jumpParticle->PlayCount(), flight + 1);
     ASSERT_TRUE(StepUntil([&] { return Falling() && Bottom() > 1.8f; }, 100));
     float before = Velocity().x;
     Tap();
@@ -188,9 +194,12 @@ TEST_F(HeroScenarioTest, OneForwardImpulsePerFlight) {
     float after = Velocity().x;
     EXPECT_GT(after, before + 1);
     EXPECT_FALSE(HeroJump::Instance().ForwardImpulsePossible());
+    EXPECT_EQ(fx.impulseParticle->PlayCount(), flight + 1);
     Tap();  // nothing left this flight
     Steps(1);
     EXPECT_LT(Velocity().x, after);
+    EXPECT_EQ(fx.impulseParticle->PlayCount(), flight + 1);
+    EXPECT_EQ(fx.jumpParticle->PlayCount(), flight + 1);
     ASSERT_TRUE(StepUntil([&] { return !Falling(); }, 200));
     Steps(5);
     EXPECT_TRUE(HeroJump::Instance().ForwardImpulsePossible());

@@ -18,7 +18,8 @@ void HeroEffect::Describe(platform::Fields<HeroEffect>& f) {
   f.Add("impulseParticle", &HeroEffect::impulseParticle)
       .Add("deathParticle", &HeroEffect::deathParticle)
       .Add("startParticle", &HeroEffect::startParticle)
-      .Add("finishParticle", &HeroEffect::finishParticle);
+      .Add("finishParticle", &HeroEffect::finishParticle)
+      .Add("jumpParticle", &HeroEffect::jumpParticle);
 }
 
 HeroEffect& HeroEffect::Instance() { return Singleton<HeroEffect>::Instance(); }
@@ -43,6 +44,10 @@ void HeroEffect::PlayDeadEffect() {
 void HeroEffect::PlayImpulseEffect() {
   impulseParticle->Play();
   m_Animator->SetTrigger(ForwardImpulseTrigger);
+}
+
+void HeroEffect::PlayJumpEffect() {
+  if (jumpParticle) jumpParticle->Play();
 }
 
 void HeroEffect::PlayFinishEffect() { StartRoutine(FinishEffect()); }

@@ -30,6 +30,8 @@ class HeroEffect : public platform::Component {
   platform::Ref<platform::ParticleEffect> deathParticle;
   platform::Ref<platform::ParticleEffect> startParticle;
   platform::Ref<platform::ParticleEffect> finishParticle;
+  /// Dust kicked up by a jump; optional.
+  platform::Ref<platform::ParticleEffect> jumpParticle;
 
   static void Describe(platform::Fields<HeroEffect>& f);
   static HeroEffect& Instance();
@@ -37,6 +39,7 @@ class HeroEffect : public platform::Component {
   void PlaySpawnEffect();
   void PlayDeadEffect();
   void PlayImpulseEffect();
+  void PlayJumpEffect();
   /// Fire and forget: finish particles, trail cleared, and 100 ms of real time later the
   /// trail and every renderer of the hero switched off.
   void PlayFinishEffect();

@@ -67,6 +67,7 @@ void HeroJump::Jump() {
   hero.SendTorque(hero.maxSpeed > 0 ? -JumpTorque : JumpTorque);
   hero.ResetVelocity(false, true, false);
   SoundBank::Instance().JumpSound();
+  m_HeroEffect->PlayJumpEffect();
   hero.SendImpulse(m_JumpImpulse);
 }
 

@@ -16,8 +16,10 @@
 #include "game/progress/Singleton.h"
 #include "game/utils/Errors.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/graph/VariableDeclarations.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Palette.h"
 
 namespace game::components {
 
@@ -60,7 +62,23 @@ void LevelManager::BuildLevel(int level) {
     m_HasRewardedBlocks = blocks->HasRewardedBlocks();
   }
   EnsureCamera();
+  UseWorldPalette();
   StateGraphManager::Application().Set(StateGraphVariables::CurrentLevelName, blocks->GetObject().Name());
+}
+
+void LevelManager::UseWorldPalette() const {
+  // A world without a palette, or with a broken one, still plays: in the colours' fallbacks.
+  if (!platform::Palette::Exists(m_WorldName)) {
+    platform::Palette::SetCurrent(nullptr);
+    platform::Log::Info(fmt::format("No palette for world '{0}': drawn in fallback colours", m_WorldName));
+    return;
+  }
+  try {
+    platform::Palette::SetCurrent(platform::Palette::Get(m_WorldName));
+  } catch (const std::exception& e) {
+    platform::Palette::SetCurrent(nullptr);
+    platform::Log::Error(fmt::format("World '{0}' drawn in fallback colours: {1}", m_WorldName, e.what()));
+  }
 }
 
 namespace {

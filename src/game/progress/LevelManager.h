@@ -57,6 +57,8 @@ class LevelManager : public platform::Component {
  private:
   LevelBlocks& CopyLevel(const LevelInfo& info);
   void EnsureCamera();
+  /// Draws the level in its world's palette (data/palettes/<world>.json).
+  void UseWorldPalette() const;
 
   int m_LevelIndex = 0;
   std::string m_LevelName;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "platform/render/Palette.h"
@@ -6,11 +7,13 @@
 
 namespace platform {
 
-enum class BackdropShape : int32_t { Hills = 0, Mountains = 1, Clouds = 2 };
+enum class BackdropShape : int32_t { Hills = 0, Mountains = 1, Clouds = 2, Trees = 3 };
 template <>
 struct EnumNames<BackdropShape> {
-  static constexpr std::pair<BackdropShape, const char*> Values[] = {
-      {BackdropShape::Hills, "hills"}, {BackdropShape::Mountains, "mountains"}, {BackdropShape::Clouds, "clouds"}};
+  static constexpr std::pair<BackdropShape, const char*> Values[] = {{BackdropShape::Hills, "hills"},
+                                                                     {BackdropShape::Mountains, "mountains"},
+                                                                     {BackdropShape::Clouds, "clouds"},
+                                                                     {BackdropShape::Trees, "trees"}};
 };
 
 /// One band of scenery behind the level. `parallax` is how much of the camera's movement it
@@ -18,6 +21,8 @@ struct EnumNames<BackdropShape> {
 struct BackdropLayer {
   BackdropShape shape = BackdropShape::Hills;
   PaletteColor color;
+  /// Silhouettes: the colour they fade to at their base line (haze); clouds: their undersides.
+  std::optional<PaletteColor> shade;
   float parallax = 0.5f;
   /// World height of the band's base line and of its silhouette above it.
   float baseline = 0;

@@ -49,7 +49,8 @@ struct Graphics::Impl {
   bool ttf = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts;
   // Text pictures made recently, newest first: a label drawn every frame is made once.
-  using TextKey = std::tuple<std::string, int, uint32_t, bool>;
+  // Text is rendered white once and tinted when drawn, so a fade costs no new textures.
+  using TextKey = std::tuple<std::string, int, bool>;
   std::list<std::pair<TextKey, std::unique_ptr<Texture>>> texts;
 
   ~Impl() {
@@ -198,9 +199,8 @@ Vector2 Graphics::MeasureText(const std::string& text, int pointSize, bool bold)
 }
 
 void Graphics::DrawText(float x, float y, const std::string& text, Color color, int pointSize, bool bold) {
-  if (text.empty()) return;
-  Rgba8 c = ToRgba8(color);
-  Impl::TextKey key{text, pointSize, (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a, bold};
+  if (text.empty() || ToRgba8(color).a == 0) return;
+  Impl::TextKey key{text, pointSize, bold};
   auto& cache = m_Impl->texts;
   auto hit = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.first == key; });
   if (hit != cache.end()) {
@@ -208,7 +208,7 @@ void Graphics::DrawText(float x, float y, const std::string& text, Color color, 
   } else {
     TTF_Font* font = m_Impl->Font(pointSize, bold);
     if (!font) return;
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!glyphs) return;
     SDL_Texture* t = SDL_CreateTextureFromSurface(m_Impl->renderer, glyphs);
     int w = glyphs->w, h = glyphs->h;
@@ -218,7 +218,7 @@ void Graphics::DrawText(float x, float y, const std::string& text, Color color, 
     if (cache.size() > TextCacheSize) cache.pop_back();
   }
   const Texture& t = *cache.front().second;
-  DrawTexture(t, {x, y, static_cast<float>(t.Width()), static_cast<float>(t.Height())});
+  DrawTexture(t, {x, y, static_cast<float>(t.Width()), static_cast<float>(t.Height())}, color);
 }
 
 PngImage Graphics::ReadPixels() {

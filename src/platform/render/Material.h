@@ -16,14 +16,21 @@ namespace platform {
 
 class Painter;
 
-enum class MaterialShape : int32_t { Circle, Ring, Rect, RoundedRect, Polygon, Line, Arc, Star, Chevrons, Wave };
+enum class MaterialShape : int32_t { Circle, Ring, Rect, RoundedRect, Polygon, Line, Arc, Star, Chevrons, Wave, Frame };
 template <>
 struct EnumNames<MaterialShape> {
   static constexpr std::pair<MaterialShape, const char*> Values[] = {
       {MaterialShape::Circle, "circle"}, {MaterialShape::Ring, "ring"},         {MaterialShape::Rect, "rect"},
       {MaterialShape::RoundedRect, "roundedRect"}, {MaterialShape::Polygon, "polygon"}, {MaterialShape::Line, "line"},
       {MaterialShape::Arc, "arc"},       {MaterialShape::Star, "star"},         {MaterialShape::Chevrons, "chevrons"},
-      {MaterialShape::Wave, "wave"}};
+      {MaterialShape::Wave, "wave"},     {MaterialShape::Frame, "frame"}};
+};
+/// Unit: the shape is in the sprite's unit square, stretched over its size. World: in world
+/// units, not stretched, its origin at `anchor` (a point of the unit square).
+enum class MaterialSpace : int32_t { Unit, World };
+template <>
+struct EnumNames<MaterialSpace> {
+  static constexpr std::pair<MaterialSpace, const char*> Values[] = {{MaterialSpace::Unit, "unit"}, {MaterialSpace::World, "world"}};
 };
 template <>
 struct EnumNames<BlendMode> {
@@ -31,9 +38,9 @@ struct EnumNames<BlendMode> {
       {BlendMode::None, "none"}, {BlendMode::Blend, "normal"}, {BlendMode::Add, "add"}, {BlendMode::Multiply, "multiply"}};
 };
 
-/// One shape of a material, in the sprite's unit square ([-0.5, 0.5] on each axis, y up)
-/// unless it covers the whole sprite (`perCell` false), where it is in world units about the
-/// sprite's centre. Which members a shape reads is listed in docs/art.md.
+/// One shape of a material, in the sprite's unit square ([-0.5, 0.5] on each axis, y up), or
+/// in world units (`space`). Chevrons, waves and frames cover the whole sprite, in world
+/// units about its centre. Which members a shape reads is listed in docs/art.md.
 struct MaterialLayer {
   MaterialShape shape = MaterialShape::Circle;
   Vector2 center{0, 0};
@@ -50,17 +57,30 @@ struct MaterialLayer {
   float endAngle = 360;
   int32_t count = 5;
   PaletteColor color;
+  /// Multiplies the colours' alpha: one palette colour, several strengths.
+  float opacity = 1;
   /// A second colour: a circle shades to it at its rim, a rectangle or wave towards its top.
   std::optional<PaletteColor> gradient;
   BlendMode blend = BlendMode::Blend;
   /// Drawn without the object's rotation (eyes on a rolling ball).
   bool upright = false;
+  MaterialSpace space = MaterialSpace::Unit;
+  Vector2 anchor{0, 0};  // world space: where the shape's origin sits, in the unit square
+  /// The point spin, swing and pulse turn and scale about.
+  Vector2 pivot{0, 0};
   float spin = 0;        // degrees per second
   float pulse = 0;       // share by which the size swings
-  float pulseSpeed = 1;  // swings per second
+  float swing = 0;       // degrees the shape rocks either way
+  float pulseSpeed = 1;  // swings per second, for pulse and swing
+  float phase = 0;       // share of a swing by which this layer is ahead
+  /// Tiled cell layers: each cell moves its shape up to this share of a cell off its centre
+  /// and shifts its phase, by a fixed hash of the cell, so that rows do not look stamped.
+  float scatter = 0;
   float scroll = 0;      // chevrons and waves: world units per second along the sprite's flow
   float spacing = 1;     // chevrons: apart; waves: wave length
   float amplitude = 0.1f;
+  /// Waves: the thickness of a ribbon under the waving edge; 0 fills down to the bottom.
+  float band = 0;
   /// Tiled sprites: repeated in every cell (true) or drawn once over the whole sprite.
   bool perCell = true;
   /// Tiled sprites: only in the top row of cells.

@@ -20,7 +20,10 @@ void ScreenOverlay::Draw(RenderContext& context) const {
   const Bounds view = context.ViewBounds();
   const Vector2 lo = view.Min(), hi = view.Max();
   if (holeRadius <= 0) {
-    painter.Rect(lo, hi, color);
+    // Two triangles of their own: SDL's software renderer fills a rectangle-shaped pair of
+    // one colour several times slower.
+    painter.Triangle(lo, {hi.x, lo.y}, hi, color);
+    painter.Triangle(lo, hi, {lo.x, hi.y}, color);
     return;
   }
   Affine2D m = context.ObjectToWorld(GetObject());

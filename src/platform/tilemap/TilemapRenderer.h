@@ -63,7 +63,9 @@ class TilemapRenderer : public Renderer {
   void MarkChanged(Vector3Int cell);
   void Rescan() const;
   void Build(ChunkKey key, Chunk& chunk) const;
-  void AddCell(Vector3Int cell, const TileLook& look, Mesh& base, Mesh& overlay) const;
+  /// `inside`: the tile's look under its surface (a rule tile's default look), the body of a
+  /// grass or spring cell; `open`: the sides with nothing against them.
+  void AddCell(Vector3Int cell, const TileLook& look, const TileLook& inside, uint8_t open, Mesh& base, Mesh& overlay) const;
 
   Ref<Tilemap> m_Tilemap;
   int m_Listener = 0;

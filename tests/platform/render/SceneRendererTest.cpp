@@ -10,6 +10,7 @@
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -73,6 +74,31 @@ TEST_F(SceneRendererTest, ASpriteIsDrawnWhereTheCameraSeesItAndNothingOffScreenI
   SceneRenderer(*narrow).Draw(engine());
   EXPECT_NEAR(camera->HalfExtents().x, 5 * 16.0f / 9.0f, 1e-4);
   EXPECT_GT(camera->HalfExtents().y, 5);
+}
+
+// Screen texts fade in by their colour's alpha: a hidden one must leave the picture alone,
+// and a half-faded one must be drawn between the two.
+TEST_F(SceneRendererTest, TextIsDrawnAsFaintAsItsAlpha) {
+  auto& o = SceneObject::Create("Text");
+  auto& text = o.AddComponent<TextRenderer>();
+  text.text = "ROLLHOP";
+  text.size = 0.3f;
+  text.bold = true;
+  text.screenSpace = true;
+  SceneRenderer renderer(*graphics);
+  auto brightest = [&](float alpha) {
+    text.color = {1, 1, 1, alpha};
+    PngImage image = Draw(renderer);
+    int most = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) most = std::max(most, int{At(image, x, y).r});
+    return most;
+  };
+  const int hidden = brightest(0), half = brightest(0.5f), full = brightest(1);
+  if (full == 0) GTEST_SKIP() << "no font";
+  EXPECT_EQ(hidden, 0);
+  EXPECT_NEAR(half, 128, 8);
+  EXPECT_EQ(full, 255);
 }
 
 TEST_F(SceneRendererTest, TheSameSceneGivesTheSamePixelsAndTheEffectsChangeThem) {

@@ -146,8 +146,9 @@ TEST_F(RuleTileTest, BrokenTileAssetsNameTheMember) {
   EXPECT_THROW(TileLibrary::Get("../etc/passwd"), platform::DataError);
 }
 
+// The terrain tiles are of the game's sibling kind; the game's tests load those.
 TEST_F(RuleTileTest, TheRepositorysTilesLoad) {
-  for (const char* name : {"terrain", "jump", "hazard", "slope"}) {
+  for (const char* name : {"jump", "hazard", "jump-slope", "jump-slope-big-tr"}) {
     TileLibrary::Clear();
     EXPECT_NO_THROW(TileLibrary::Get(name)) << name;
   }

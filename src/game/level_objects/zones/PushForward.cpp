@@ -2,6 +2,7 @@
 
 #include "game/hero/HeroPhysics.h"
 #include "game/level_objects/RateLimitedSound.h"
+#include "game/level_objects/zones/PushLook.h"
 #include "game/presentation/sound/SoundBank.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider2D.h"
@@ -15,6 +16,8 @@ void PushForward::Awake() {
   // on both axes it is half a turn in the plane, which keeps the direction.
   platform::Vector3 scale = GetTransform().LossyScale();
   m_ImpulseDirection = scale.x < 0 && scale.y >= 0 ? -1 : 1;
+  float d = static_cast<float>(m_ImpulseDirection);
+  ShowPushDirection(GetObject(), {impulse.x * d, impulse.y * d});
 }
 
 void PushForward::OnTriggerStay2D(platform::Collider2D& other) {
