@@ -37,6 +37,8 @@ class Component : public EngineObject {
   void SetEnabled(bool enabled);
   /// Enabled and its object active in the hierarchy, and not destroyed.
   bool IsActiveAndEnabled() const;
+  /// Awake has run: the component is part of the running scene, not one being built.
+  bool Awoken() const { return m_Awoken; }
 
   /// The registered type name, or the C++ type's name for unregistered kinds.
   std::string TypeName() const;

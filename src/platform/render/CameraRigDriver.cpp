@@ -8,8 +8,8 @@ namespace platform {
 
 VirtualCamera* CameraRigDriver::LiveVirtualCamera() {
   VirtualCamera* live = nullptr;
-  for (VirtualCamera* v : Engine::Current().FindObjectsOfType<VirtualCamera>())
-    if (v->Enabled() && (!live || v->Priority() > live->Priority())) live = v;
+  for (VirtualCamera* v : VirtualCamera::All())
+    if (v->Awoken() && v->GetObject().ActiveInHierarchy() && v->Enabled() && (!live || v->Priority() > live->Priority())) live = v;
   return live;
 }
 

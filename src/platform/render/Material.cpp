@@ -216,7 +216,8 @@ void MaterialLayer::Describe(Fields<MaterialLayer>& f) {
       .Add("amplitude", &MaterialLayer::amplitude)
       .Add("band", &MaterialLayer::band)
       .Add("perCell", &MaterialLayer::perCell)
-      .Add("topRow", &MaterialLayer::topRow);
+      .Add("topRow", &MaterialLayer::topRow)
+      .Add("glow", &MaterialLayer::glow);
 }
 
 void Material::Describe(Fields<Material>& f) { f.Add("layers", &Material::layers).Add("tileSize", &Material::tileSize); }
@@ -294,8 +295,13 @@ void DrawMaterial(Painter& painter, const Material& material, const MaterialInpu
 
   for (size_t index = 0; index < material.layers.size(); ++index) {
     const MaterialLayer& layer = material.layers[index];
-    Color color = Tinted(layer.color, in.tint, layer.opacity);
-    Color second = layer.gradient ? Tinted(*layer.gradient, in.tint, layer.opacity) : color;
+    float opacity = layer.opacity;
+    if (layer.glow) {
+      if (!(painter.Glow() > 0)) continue;
+      opacity = std::min(1.0f, opacity * painter.Glow());
+    }
+    Color color = Tinted(layer.color, in.tint, opacity);
+    Color second = layer.gradient ? Tinted(*layer.gradient, in.tint, opacity) : color;
     // Opaque colours blend to themselves: drawn unblended, the software renderer's fastest.
     const bool opaque = color.a >= 1 && second.a >= 1;
     painter.SetBlend(layer.blend == BlendMode::Blend && opaque ? BlendMode::None : layer.blend);

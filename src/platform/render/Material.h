@@ -85,6 +85,9 @@ struct MaterialLayer {
   bool perCell = true;
   /// Tiled sprites: only in the top row of cells.
   bool topRow = false;
+  /// A halo of light: drawn only while the scene glows, its opacity scaled by the glow's
+  /// intensity, so the post-processing volume turns it up and down.
+  bool glow = false;
 
   static void Describe(Fields<MaterialLayer>& f);
 };

@@ -34,8 +34,8 @@ bool PostProcessVolume::AppliesTo(const Camera& camera) const {
 
 PostProcessProfile PostProcessVolume::Evaluate(const Camera& camera) {
   std::vector<PostProcessVolume*> volumes;
-  for (PostProcessVolume* v : Engine::Current().FindObjectsOfType<PostProcessVolume>())
-    if (v->AppliesTo(camera)) volumes.push_back(v);
+  for (PostProcessVolume* v : All())
+    if (v->Awoken() && v->AppliesTo(camera)) volumes.push_back(v);
   std::stable_sort(volumes.begin(), volumes.end(),
                    [](const PostProcessVolume* a, const PostProcessVolume* b) { return a->priority < b->priority; });
   PostProcessProfile result;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/Listed.h"
 #include "platform/data/Fields.h"
 #include "platform/render/PostProcessProfile.h"
 
@@ -12,7 +13,7 @@ class Camera;
 /// A post-processing profile applied to the picture with a weight. A global volume applies
 /// everywhere; a local one while the camera's volume trigger (Camera::VolumeTrigger(), or the
 /// camera's own object) is inside the world bounds of an enabled collider on its object.
-class PostProcessVolume : public Component {
+class PostProcessVolume : public Component, public Listed<PostProcessVolume> {
  public:
   /// 0 to 1: how much of the profile is applied over what lies below it.
   float weight = 1;

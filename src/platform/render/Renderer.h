@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Listed.h"
 #include "platform/core/Vector.h"
 #include "platform/data/Fields.h"
 #include "platform/physics/Bounds.h"
@@ -15,12 +16,11 @@ class RenderContext;
 /// The base of everything drawn. A renderer is drawn while it is enabled in an active object
 /// (switching it off is SetEnabled(false)); sortingOrder orders renderers, lower first, and
 /// renderers of equal order are drawn in the order they were made.
-class Renderer : public Component {
+class Renderer : public Component, public Listed<Renderer> {
  public:
   int32_t sortingOrder = 0;
 
   Renderer();
-  ~Renderer() override;
 
   template <class T>
   static void DescribeBase(Fields<T>& f) {
@@ -37,14 +37,12 @@ class Renderer : public Component {
   /// Draws through the context's painter, in world units.
   virtual void Draw(RenderContext&) const {}
 
-  /// Every renderer alive, in the order they were made.
-  static const std::vector<Renderer*>& All();
+  using Listed<Renderer>::All;  // every renderer alive, in no order (sort by Serial)
   /// A number that grows with each renderer made: the tie-break of the drawing order.
   uint64_t Serial() const { return m_Serial; }
 
  private:
   uint64_t m_Serial;
-  size_t m_Index;
 };
 
 }  // namespace platform

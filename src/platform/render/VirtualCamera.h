@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/Listed.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 #include "platform/data/Fields.h"
@@ -20,7 +21,7 @@ struct CameraState {
 ///
 /// The target's place is its Rigidbody2D's interpolated pose when that body interpolates,
 /// else its transform's position, so that the view moves smoothly at any refresh rate.
-class VirtualCamera : public Component {
+class VirtualCamera : public Component, public Listed<VirtualCamera> {
  public:
   /// The share of the gap left after `damping` seconds: e^-3, about 5 %.
   static constexpr float DampingRate = 3;

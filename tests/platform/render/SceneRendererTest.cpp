@@ -125,6 +125,35 @@ TEST_F(SceneRendererTest, TheSameSceneGivesTheSamePixelsAndTheEffectsChangeThem)
   EXPECT_EQ(Draw(renderer).rgba, plain.rgba);
 }
 
+// Glowing layers are the post-processing glow: absent without it, stronger as it rises.
+TEST_F(SceneRendererTest, AHaloShinesAsMuchAsTheSceneGlows) {
+  Material halo;
+  MaterialLayer light;
+  light.shape = MaterialShape::Circle;
+  light.radius = 0.5f;
+  light.color = Color{0, 1, 0, 1};
+  light.blend = BlendMode::Add;
+  light.glow = true;
+  halo.layers = {light};
+  MaterialLibrary::Define("test_halo", halo);
+  SceneRenderer renderer(*graphics);
+  ScreenEffects fx;
+  renderer.OverrideEffects(&fx);
+  PngImage without = Draw(renderer);
+  Sprite({0, 0}).material = "test_halo";
+  auto greenAtCentre = [&](float glow) {
+    fx.glowIntensity = glow;
+    renderer.OverrideEffects(&fx);
+    return static_cast<int>(At(Draw(renderer), 178, 100).g);
+  };
+  EXPECT_EQ(greenAtCentre(0), 0);
+  EXPECT_EQ(Draw(renderer).rgba, without.rgba);
+  const int low = greenAtCentre(0.4f), high = greenAtCentre(0.8f);
+  EXPECT_NEAR(low, 102, 3);
+  EXPECT_NEAR(high, 204, 3);
+  EXPECT_EQ(greenAtCentre(2), 255);
+}
+
 TEST_F(SceneRendererTest, WithoutAnOverrideTheScenesVolumesGiveTheEffects) {
   Sprite({0, 0}, {3, 3});
   SceneRenderer renderer(*graphics);
