@@ -5,6 +5,7 @@
 #include "platform/audio/EffectSynth.h"
 #include "platform/audio/MusicSynth.h"
 #include "platform/core/Engine.h"
+#include "platform/data/AssetFile.h"
 #include "platform/data/DataError.h"
 #include "platform/json/Json.h"
 
@@ -16,23 +17,15 @@ std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
   return cache;
 }
 
-// Names stay inside their folder: letters, digits, '_' and '-' only.
-bool ValidName(std::string_view name) {
-  if (name.empty() || name.size() > 64) return false;
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-  return true;
-}
-
 }  // namespace
 
 AudioClipPtr AudioClips::Load(const std::filesystem::path& dataDir, std::string_view name) {
   auto slash = name.find('/');
   std::string_view folder = name.substr(0, slash == std::string_view::npos ? 0 : slash);
   std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  if ((folder != "sounds" && folder != "music") || !ValidName(base))
+  if ((folder != "sounds" && folder != "music") || !IsAssetName(base))
     throw DataError({}, "'" + std::string(name) + "' is not a clip name (\"sounds/NAME\" or \"music/NAME\")");
-  std::filesystem::path file = dataDir / folder / (std::string(base) + ".json");
+  std::filesystem::path file = AssetFile(dataDir, folder, base);
   std::string key = file.lexically_normal().string();
   if (auto it = Cache().find(key); it != Cache().end()) return it->second;
 

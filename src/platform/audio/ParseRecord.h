@@ -5,20 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "platform/data/AssetFile.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Fields.h"
 #include "platform/data/Value.h"
 #include "platform/json/Json.h"
 
 namespace platform::audio_detail {
-
-/// Parameter files name no other objects.
-class NoReferences final : public ReadContext {
- public:
-  SceneObject* FindObject(std::string_view) override { return nullptr; }
-  void Defer(std::function<void()>) override { throw FieldError({}, "references are not allowed here"); }
-  bool TemplateExists(std::string_view) override { return false; }
-};
 
 /// A FieldError unless min <= value <= max.
 inline void CheckRange(std::string_view field, double value, double min, double max) {

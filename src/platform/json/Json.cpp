@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/data/AssetFile.h"
 #include "platform/data/DataError.h"
 
 namespace platform {
@@ -17,14 +18,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
-
-// Records from peers hold values only; a reference to an object is a wrong value.
-class NoObjects final : public ReadContext {
- public:
-  SceneObject* FindObject(std::string_view) override { return nullptr; }
-  void Defer(std::function<void()>) override { throw FieldError({}, "object references are not allowed here"); }
-  bool TemplateExists(std::string_view) override { return false; }
-};
 
 }  // namespace
 
@@ -74,7 +67,7 @@ namespace detail {
 
 void ReadRecordFields(const Json& value, void* owner, const std::vector<FieldInfo>& fields, const std::string& source) {
   if (!value.is_object()) throw DataError({source, {}, {}, {}}, "expected an object");
-  NoObjects context;
+  NoReferences context;
   for (const auto& field : fields) {
     const Json* member = FindMemberIgnoreCase(value, field.name);
     if (!member) continue;

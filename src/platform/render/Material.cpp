@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/AssetFile.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Value.h"
 #include "platform/json/Json.h"
@@ -19,26 +20,13 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
-struct AssetContext final : ReadContext {
-  SceneObject* FindObject(std::string_view) override { return nullptr; }
-  void Defer(std::function<void()> fixup) override { fixup(); }
-  bool TemplateExists(std::string_view) override { return false; }
-};
-
 std::map<std::string, std::shared_ptr<const Material>, std::less<>>& Cache() {
   static std::map<std::string, std::shared_ptr<const Material>, std::less<>> cache;
   return cache;
 }
 
-bool ValidName(std::string_view name) {
-  if (name.empty() || name.size() > 64) return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-  return true;
-}
-
 std::filesystem::path FileOf(std::string_view name) {
-  return Engine::Current().DataDir() / "materials" / (std::string(name) + ".json");
+  return AssetFile(Engine::Current().DataDir(), "materials", name);
 }
 
 Color Tinted(const PaletteColor& c, Color tint, float opacity) {
@@ -224,12 +212,12 @@ void Material::Describe(Fields<Material>& f) { f.Add("layers", &Material::layers
 
 std::shared_ptr<const Material> MaterialLibrary::Get(std::string_view name) {
   if (auto it = Cache().find(name); it != Cache().end()) return it->second;
-  if (!ValidName(name)) throw DataError({}, fmt::format("'{}' is not a material name", name));
+  if (!IsAssetName(name)) throw DataError({}, fmt::format("'{}' is not a material name", name));
   std::string label = FileOf(name).string();
   Json doc = ParseJson(ReadTextFile(label), label);
   auto material = std::make_shared<Material>();
   try {
-    AssetContext ctx;
+    NoReferences ctx;
     ReadValue(ValueReader(doc), *material, ctx);
     for (size_t i = 0; i < material->layers.size(); ++i) {
       const MaterialLayer& l = material->layers[i];
@@ -254,7 +242,7 @@ std::shared_ptr<const Material> MaterialLibrary::Get(std::string_view name) {
 
 bool MaterialLibrary::Exists(std::string_view name) {
   std::error_code ec;
-  return Cache().count(name) || (ValidName(name) && std::filesystem::is_regular_file(FileOf(name), ec));
+  return Cache().count(name) || (IsAssetName(name) && std::filesystem::is_regular_file(FileOf(name), ec));
 }
 
 void MaterialLibrary::Define(std::string name, Material material) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/core/Engine.h"
+#include "platform/data/AssetFile.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Value.h"
 #include "platform/json/Json.h"
@@ -30,15 +31,8 @@ std::shared_ptr<const Palette>& CurrentPalette() {
   return current;
 }
 
-bool ValidName(std::string_view name) {
-  if (name.empty() || name.size() > 64) return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-  return true;
-}
-
 std::filesystem::path FileOf(std::string_view name) {
-  return Engine::Current().DataDir() / "palettes" / (std::string(name) + ".json");
+  return AssetFile(Engine::Current().DataDir(), "palettes", name);
 }
 
 constexpr Color Missing{1, 0, 1, 1};
@@ -68,7 +62,7 @@ void FieldCodec<PaletteColor>::Read(const ValueReader& v, PaletteColor& out, Rea
       name = text.substr(0, colon);
       fallback = text.substr(colon + 1);
     }
-    if (!ValidName(name)) v.Fail("expected a palette colour name after '@', got \"" + v.String() + "\"");
+    if (!IsAssetName(name)) v.Fail("expected a palette colour name after '@', got \"" + v.String() + "\"");
     out.slot = Palette::Slot(name);
     out.color = Missing;
     if (!fallback.empty()) {
@@ -83,7 +77,7 @@ void FieldCodec<PaletteColor>::Read(const ValueReader& v, PaletteColor& out, Rea
 
 std::shared_ptr<const Palette> Palette::Get(std::string_view name) {
   if (auto it = Cache().find(name); it != Cache().end()) return it->second;
-  if (!ValidName(name)) throw DataError({}, "'" + std::string(name) + "' is not a palette name");
+  if (!IsAssetName(name)) throw DataError({}, "'" + std::string(name) + "' is not a palette name");
   std::string label = FileOf(name).string();
   Json doc = ParseJson(ReadTextFile(label), label);
   std::vector<std::optional<Color>> colors;
@@ -96,7 +90,7 @@ std::shared_ptr<const Palette> Palette::Get(std::string_view name) {
     ValueReader list = root.Member("colors");
     if (!list.IsObject()) list.Fail("expected an object of named colours");
     for (const std::string& key : list.Keys()) {
-      if (!ValidName(key)) list.Member(key).Fail("colour names are letters, digits, '_' and '-'");
+      if (!IsAssetName(key)) list.Member(key).Fail("colour names are letters, digits, '_' and '-'");
       auto slot = static_cast<size_t>(Slot(key));
       if (colors.size() <= slot) colors.resize(slot + 1);
       Color c;
@@ -113,7 +107,7 @@ std::shared_ptr<const Palette> Palette::Get(std::string_view name) {
 
 bool Palette::Exists(std::string_view name) {
   std::error_code ec;
-  return Cache().count(name) || (ValidName(name) && std::filesystem::is_regular_file(FileOf(name), ec));
+  return Cache().count(name) || (IsAssetName(name) && std::filesystem::is_regular_file(FileOf(name), ec));
 }
 
 const Palette* Palette::Current() { return CurrentPalette().get(); }

@@ -24,10 +24,6 @@ bool Drawable(const Renderer& r) {
   return kind != Scene::Kind::Staging;
 }
 
-ScreenEffects EffectsOf(const PostProcessProfile& p) {
-  return {p.colorFilter, p.lift, p.vignetteIntensity, p.vignetteColor, p.vignetteSmoothness, p.glowIntensity};
-}
-
 }  // namespace
 
 SceneRenderer::SceneRenderer(Graphics& graphics) : m_Graphics(graphics) {}
@@ -46,7 +42,7 @@ void SceneRenderer::Draw(Engine& engine) {
   }
   const int w = m_Graphics.Width(), h = m_Graphics.Height();
   camera->SetAspect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)));
-  ScreenEffects fx = m_Override ? *m_Override : EffectsOf(PostProcessVolume::Evaluate(*camera));
+  ScreenEffects fx = m_Override ? *m_Override : PostProcessVolume::Evaluate(*camera);
   DrawWorld(engine, *camera, fx);
   if (fx.vignetteIntensity > 0.001f) DrawVignette(fx);
 }

@@ -4,25 +4,17 @@
 
 #include "platform/core/Vector.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/PostProcessProfile.h"
 
 namespace platform {
 
 class Camera;
 class Engine;
 
-/// The picture-wide effects over a frame, already blended by the volumes' weights: neutral
-/// values (white filter, black lift, zero intensities) change nothing. The colour filter and
-/// lift grade every colour drawn, the vignette darkens towards the corners, and the glow
-/// makes the shapes that glow (lava, the exit, sparks) shine.
-struct ScreenEffects {
-  Color colorFilter = Color::White();
-  Color lift = Color::Black();
-  float vignetteIntensity = 0;
-  Color vignetteColor = Color::Black();
-  float vignetteSmoothness = 0.5f;
-  float glowIntensity = 0;
-  bool operator==(const ScreenEffects&) const = default;
-};
+/// The picture-wide effects over a frame: a profile already blended by the volumes' weights.
+/// The colour filter and lift grade every colour drawn, the vignette darkens towards the
+/// corners, and the glow turns up the layers that glow.
+using ScreenEffects = PostProcessProfile;
 
 /// Draws the running scenes as the main camera sees them: every visible renderer off screen
 /// skipped, the rest in sorting order, then the screen effects. The picture fills the

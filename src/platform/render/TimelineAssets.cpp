@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Engine.h"
+#include "platform/data/AssetFile.h"
 #include "platform/data/DataError.h"
 #include "platform/json/Json.h"
 
@@ -21,18 +22,10 @@ Store& TheStore() {
   return store;
 }
 
-// Names stay inside the timelines folder.
-bool ValidName(std::string_view name) {
-  if (name.empty() || name.size() > 64) return false;
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-  return true;
-}
-
 }  // namespace
 
 std::filesystem::path TimelineAssets::PathOf(std::string_view name) {
-  return Engine::Current().DataDir() / "timelines" / (std::string(name) + ".json");
+  return AssetFile(Engine::Current().DataDir(), "timelines", name);
 }
 
 std::shared_ptr<const TimelineAsset> TimelineAssets::Load(std::string_view name) {
@@ -43,7 +36,7 @@ std::shared_ptr<const TimelineAsset> TimelineAssets::Load(std::string_view name)
     if (auto done = store.loaded.find(label); done != store.loaded.end()) return done->second;
     text = it->second;
   } else {
-    if (!ValidName(name))
+    if (!IsAssetName(name))
       throw DataError({}, fmt::format("'{}' is not a timeline name (a file name of data/timelines without ending)", name));
     label = PathOf(name).lexically_normal().string();
     if (auto done = store.loaded.find(label); done != store.loaded.end()) return done->second;

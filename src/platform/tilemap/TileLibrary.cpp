@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Engine.h"
+#include "platform/data/AssetFile.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Value.h"
 #include "platform/json/Json.h"
@@ -33,13 +34,6 @@ Library& Lib() {
   }();
   return lib;
 }
-
-// Tile looks name no objects or templates.
-struct NoReferences final : ReadContext {
-  SceneObject* FindObject(std::string_view) override { return nullptr; }
-  void Defer(std::function<void()> fixup) override { fixup(); }
-  bool TemplateExists(std::string_view) override { return false; }
-};
 
 void CheckMembers(const ValueReader& asset, std::initializer_list<const char*> allowed) {
   for (const std::string& key : asset.Keys()) {
