@@ -6,6 +6,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Vector.h"
 
 namespace platform {
 
@@ -39,6 +40,9 @@ class Component : public EngineObject {
   bool IsActiveAndEnabled() const;
   /// Awake has run: the component is part of the running scene, not one being built.
   bool Awoken() const { return m_Awoken; }
+
+  /// The colour the component is tinted with, for timelines to animate; nullptr: none.
+  virtual Color* TintColor() { return nullptr; }
 
   /// The registered type name, or the C++ type's name for unregistered kinds.
   std::string TypeName() const;

@@ -10,24 +10,45 @@ namespace platform {
 template <class T>
 class Listed {
  public:
-  static const std::vector<T*>& All() { return List(); }
+  /// The instances as T*, for range-for. The list holds bases: a T is not yet a T while its
+  /// base registers, so the cast waits until it is read.
+  class Range {
+   public:
+    class Iterator {
+     public:
+      explicit Iterator(typename std::vector<Listed*>::const_iterator at) : m_At(at) {}
+      T* operator*() const { return static_cast<T*>(*m_At); }
+      Iterator& operator++() {
+        ++m_At;
+        return *this;
+      }
+      bool operator!=(const Iterator& other) const { return m_At != other.m_At; }
+
+     private:
+      typename std::vector<Listed*>::const_iterator m_At;
+    };
+    Iterator begin() const { return Iterator(List().begin()); }
+    Iterator end() const { return Iterator(List().end()); }
+    size_t size() const { return List().size(); }
+  };
+  static Range All() { return {}; }
 
   Listed(const Listed&) = delete;
   Listed& operator=(const Listed&) = delete;
 
  protected:
-  Listed() : m_ListedIndex(List().size()) { List().push_back(static_cast<T*>(this)); }
+  Listed() : m_ListedIndex(List().size()) { List().push_back(this); }
   ~Listed() {
     auto& list = List();
-    T* last = list.back();
+    Listed* last = list.back();
     list[m_ListedIndex] = last;
-    static_cast<Listed*>(last)->m_ListedIndex = m_ListedIndex;
+    last->m_ListedIndex = m_ListedIndex;
     list.pop_back();
   }
 
  private:
-  static std::vector<T*>& List() {
-    static std::vector<T*> list;
+  static std::vector<Listed*>& List() {
+    static std::vector<Listed*> list;
     return list;
   }
   size_t m_ListedIndex;

@@ -29,8 +29,6 @@ class Renderer : public Component, public Listed<Renderer> {
 
   /// Drawn now: enabled and its object active.
   bool IsVisible() const { return IsActiveAndEnabled(); }
-  /// The colour the renderer is tinted with, for animation to drive; nullptr when it has none.
-  virtual Color* TintColor() { return nullptr; }
 
   /// The world box it may cover now, for skipping what is off screen; none: always drawn.
   virtual std::optional<Bounds> DrawBounds(const RenderContext&) const { return std::nullopt; }

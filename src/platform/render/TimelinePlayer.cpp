@@ -29,9 +29,10 @@ SceneObject* FindTarget(SceneObject& self, std::string_view path) {
   return nullptr;
 }
 
-Renderer* TintedRenderer(const SceneObject& object) {
-  for (Renderer* r : object.GetComponents<Renderer>())
-    if (r->TintColor()) return r;
+// A renderer, an interface graphic or a group: the first component with a colour to tint.
+Component* Tinted(const SceneObject& object) {
+  for (Component* c : object.GetComponents<Component>())
+    if (c->TintColor()) return c;
   return nullptr;
 }
 
@@ -118,9 +119,9 @@ void TimelinePlayer::Bind() {
       case TimelineProperty::Active: b.from = {target->ActiveSelf() ? 1.0f : 0.0f, 0, 0, 0}; break;
       case TimelineProperty::Color:
       case TimelineProperty::Alpha: {
-        Renderer* r = TintedRenderer(*target);
+        Component* r = Tinted(*target);
         if (!r) {
-          skip("the object has no renderer with a colour");
+          skip("the object has no renderer or graphic with a colour");
           continue;
         }
         b.component = r;
@@ -169,7 +170,7 @@ void TimelinePlayer::Apply(float time) {
         break;
       case TimelineProperty::Color:
       case TimelineProperty::Alpha: {
-        auto* r = dynamic_cast<Renderer*>(b.component.Get());
+        Component* r = b.component.Get();
         if (!r || !r->TintColor()) break;
         Color& c = *r->TintColor();
         if (track.property == TimelineProperty::Color) c = {v[0], v[1], v[2], v[3]};
