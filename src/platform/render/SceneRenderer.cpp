@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Painter.h"
 #include "platform/render/PostProcessVolume.h"
+#include "platform/render/ScreenLayer.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
 
@@ -45,6 +46,19 @@ void SceneRenderer::Draw(Engine& engine) {
   ScreenEffects fx = m_Override ? *m_Override : PostProcessVolume::Evaluate(*camera);
   DrawWorld(engine, *camera, fx);
   if (fx.vignetteIntensity > 0.001f) DrawVignette(fx);
+  DrawScreenLayers(engine, camera);
+}
+
+// Interfaces over the finished picture: not graded, not vignetted.
+void SceneRenderer::DrawScreenLayers(Engine& engine, const Camera* camera) {
+  std::vector<ScreenLayer*> layers;
+  for (ScreenLayer* layer : ScreenLayer::All()) {
+    const Component& c = layer->LayerComponent();
+    if (!c.Awoken() || !c.IsActiveAndEnabled() || c.GetObject().GetScene().GetKind() == Scene::Kind::Staging) continue;
+    if (layer->DrawsOver(camera)) layers.push_back(layer);
+  }
+  std::stable_sort(layers.begin(), layers.end(), [](ScreenLayer* a, ScreenLayer* b) { return a->ScreenOrder() < b->ScreenOrder(); });
+  for (ScreenLayer* layer : layers) layer->DrawScreen(m_Graphics, engine.RealTime());
 }
 
 void SceneRenderer::DrawWorld(Engine& engine, Camera& camera, const ScreenEffects& fx) {

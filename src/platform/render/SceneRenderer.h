@@ -37,6 +37,7 @@ class SceneRenderer {
 
  private:
   void DrawWorld(Engine& engine, Camera& camera, const ScreenEffects& fx);
+  void DrawScreenLayers(Engine& engine, const Camera* camera);
   void DrawVignette(const ScreenEffects& fx);
 
   Graphics& m_Graphics;
