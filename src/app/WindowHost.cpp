@@ -6,19 +6,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/graph/EventBus.h"
+#include "app/InputRouter.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/store/Store.h"
 
 namespace app {
-namespace {
-
-// The pause button the graph listens for; Escape and the phone's back key press it.
-constexpr const char* PauseButton = "PauseButton";
-
-}  // namespace
-
 bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const std::atomic<bool>& interrupted,
                  std::string& why) {
   platform::Window::Options open;
@@ -40,11 +33,8 @@ bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const s
     for (const platform::InputEvent& e : window->PollEvents()) {
       // Back to the engine's clock: the event happened this long before now.
       double at = frameStart - std::max(0.0, static_cast<double>(ticks - e.timestamp) / 1000.0);
+      if (RouteInput(engine, e, at, graphics.Width(), graphics.Height())) continue;
       switch (e.action) {
-        case platform::InputAction::Tap: engine.QueueTap({at, e.x, e.y}); break;
-        case platform::InputAction::Back:
-          platform::EventBus::Trigger({platform::EventHooks::ButtonPress, {}, PauseButton, {}});
-          break;
         case platform::InputAction::Quit: engine.Quit(); break;
         case platform::InputAction::FocusLost: focused = false; break;
         case platform::InputAction::FocusGained: focused = true; break;
@@ -52,7 +42,7 @@ bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const s
         case platform::InputAction::Foreground: visible = true; break;
         case platform::InputAction::ToggleFullscreen: window->ToggleFullscreen(); break;
         case platform::InputAction::Resized:
-        case platform::InputAction::None: break;
+        default: break;
       }
     }
     bool away = !focused || !visible;

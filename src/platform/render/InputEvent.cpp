@@ -4,6 +4,8 @@
 
 namespace platform {
 
+bool InputEvent::IsSubmitKey() const { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+
 InputEvent TranslateEvent(const SDL_Event& e, int pixelWidth, int pixelHeight, float pixelScale) {
   InputEvent out;
   out.timestamp = e.common.timestamp;
@@ -27,12 +29,20 @@ InputEvent TranslateEvent(const SDL_Event& e, int pixelWidth, int pixelHeight, f
         case SDLK_SPACE:
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-        case SDLK_UP: out.action = InputAction::Tap; break;
+        case SDLK_UP:
+          out.action = InputAction::Tap;
+          out.key = e.key.keysym.sym;
+          break;
+        case SDLK_BACKSPACE: out.action = InputAction::Erase; break;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: out.action = InputAction::Back; break;
         case SDLK_F11: out.action = InputAction::ToggleFullscreen; break;
         default: break;
       }
+      break;
+    case SDL_TEXTINPUT:
+      out.action = InputAction::Text;
+      out.text = e.text.text;
       break;
     case SDL_QUIT:
     case SDL_APP_TERMINATING: out.action = InputAction::Quit; break;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 union SDL_Event;
 
@@ -17,6 +18,8 @@ enum class InputAction : int32_t {
   Foreground,
   ToggleFullscreen,  // F11
   Resized,
+  Text,              // characters typed while the system's text input is on
+  Erase,             // Backspace
 };
 
 struct InputEvent {
@@ -25,6 +28,12 @@ struct InputEvent {
   uint32_t timestamp = 0;
   /// Pixels on the window's drawing surface (a finger's position is scaled from 0..1).
   float x = -1, y = -1;
+  /// Taps from the keyboard: which key (an SDL key code; 0 for presses).
+  int32_t key = 0;
+  /// Text: the characters, UTF-8.
+  std::string text;
+  bool FromKeyboard() const { return key != 0; }
+  bool IsSubmitKey() const;
 };
 
 /// The meaning of one SDL event; `pixelWidth`/`pixelHeight` scale touch positions and

@@ -29,6 +29,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& why) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w, 320, 240);
+  // SDL starts with text input on; it belongs to a field being typed in (it raises a phone's
+  // keyboard and an input method's window).
+  SDL_StopTextInput();
   std::unique_ptr<Window> window(new Window());
   window->m_Window = w;
   try {

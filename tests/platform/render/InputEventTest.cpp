@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -75,6 +77,8 @@ TEST(InputEvent, WindowEventsMeanTapsPauseQuitAndAttention) {
       {"app back", Of(SDL_APP_DIDENTERFOREGROUND), InputAction::Foreground},
       {"resized", Window(SDL_WINDOWEVENT_SIZE_CHANGED), InputAction::Resized},
       {"mouse motion", Of(SDL_MOUSEMOTION), InputAction::None},
+      {"backspace", Key(SDLK_BACKSPACE), InputAction::Erase},
+      {"typed text", Of(SDL_TEXTINPUT), InputAction::Text},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::TranslateEvent(c.event, 800, 600, 1).action, c.action) << c.what;
 }
@@ -93,6 +97,19 @@ TEST(InputEvent, TapsCarryTheirPositionInDrawingPixels) {
   auto m = platform::TranslateEvent(Mouse(SDL_BUTTON_LEFT, 0, 10, 20), 800, 600, 2);
   EXPECT_FLOAT_EQ(m.x, 20);
   EXPECT_FLOAT_EQ(m.y, 40);
+}
+
+// Typing into a field: the characters arrive whole, and a key tap says which key it was so
+// that Enter can end the editing instead of jumping.
+TEST(InputEvent, TypedTextAndKeysAreKept) {
+  SDL_Event typed = Of(SDL_TEXTINPUT);
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "4\xc3\xa9");
+  EXPECT_EQ(platform::TranslateEvent(typed, 800, 600, 1).text, "4\xc3\xa9");
+  auto enter = platform::TranslateEvent(Key(SDLK_RETURN), 800, 600, 1);
+  EXPECT_TRUE(enter.FromKeyboard());
+  EXPECT_TRUE(enter.IsSubmitKey());
+  EXPECT_FALSE(platform::TranslateEvent(Key(SDLK_SPACE), 800, 600, 1).IsSubmitKey());
+  EXPECT_FALSE(platform::TranslateEvent(Mouse(SDL_BUTTON_LEFT), 800, 600, 1).FromKeyboard());
 }
 
 }  // namespace
