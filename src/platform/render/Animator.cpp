@@ -7,6 +7,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/TimelinePlayer.h"
 
 namespace platform {
 
@@ -25,7 +27,8 @@ void AnimatorState::Describe(Fields<AnimatorState>& f) {
   f.Add("name", &AnimatorState::name)
       .Add("length", &AnimatorState::length)
       .Add("next", &AnimatorState::next)
-      .Add("hooks", &AnimatorState::hooks);
+      .Add("hooks", &AnimatorState::hooks)
+      .Add("timeline", &AnimatorState::timeline);
 }
 
 void AnimatorTransition::Describe(Fields<AnimatorTransition>& f) {
@@ -62,12 +65,25 @@ void Animator::Awake() {
       m_Runtime[i].hooks.push_back(found->second());
     }
   if (states.empty()) return;
-  int first = defaultState.empty() ? 0 : FindState(defaultState);
-  if (first < 0) {
+  if (!defaultState.empty() && FindState(defaultState) < 0)
     Log::Error(fmt::format("{}: animator default state '{}' is not one of its states", GetObject().Path(), defaultState));
-    first = 0;
+  Enter(DefaultIndex());
+}
+
+int Animator::DefaultIndex() const {
+  int first = defaultState.empty() ? 0 : FindState(defaultState);
+  return first < 0 ? 0 : first;
+}
+
+void Animator::OnEnable() {
+  // The first enabling follows Awake, which has entered the default state already.
+  if (!m_WasEnabled) {
+    m_WasEnabled = true;
+    return;
   }
-  Enter(first);
+  if (states.empty()) return;
+  m_Triggers.clear();
+  Enter(DefaultIndex());
 }
 
 int Animator::FindState(std::string_view name) const {
@@ -120,6 +136,18 @@ void Animator::Enter(int state) {
     for (auto& hook : m_Runtime[left].hooks) hook->OnStateExit(*this);
   if (m_Current == state)
     for (auto& hook : m_Runtime[state].hooks) hook->OnStateEnter(*this);
+  if (m_Current == state && !states[state].timeline.empty()) PlayTimeline(states[state].timeline);
+}
+
+void Animator::PlayTimeline(const std::string& name) {
+  auto* player = GetObject().GetComponent<TimelinePlayer>();
+  if (!player) player = &GetObject().AddComponent<TimelinePlayer>();
+  try {
+    player->SetTimeline(name);
+    player->Play();
+  } catch (const std::exception& e) {
+    Log::Error(fmt::format("{}: animator state '{}': timeline not played: {}", GetObject().Path(), CurrentState(), e.what()));
+  }
 }
 
 bool Animator::TryTransition() {

@@ -20,6 +20,9 @@ struct AnimatorState {
   float length = 1;
   std::string next;
   std::vector<std::string> hooks;
+  /// A timeline of data/timelines played on the animator's object when the state is entered
+  /// (a panel's pop or fade); empty: none.
+  std::string timeline;
 
   static void Describe(Fields<AnimatorState>& f);
 };
@@ -68,6 +71,8 @@ class Animator : public Component {
   void AddHook(std::string_view state, std::unique_ptr<AnimatorStateHook> hook);
 
   void Awake() override;
+  /// Switched on again after being off, it starts over from its default state.
+  void OnEnable() override;
   void Update() override;
 
  private:
@@ -75,12 +80,15 @@ class Animator : public Component {
     std::vector<std::unique_ptr<AnimatorStateHook>> hooks;
   };
   int FindState(std::string_view name) const;
+  int DefaultIndex() const;
+  void PlayTimeline(const std::string& name);
   void Enter(int state);
   bool TryTransition();
 
   std::vector<Runtime> m_Runtime;  // by state index
   std::vector<int32_t> m_Triggers;
   int m_Current = -1;
+  bool m_WasEnabled = false;
   float m_StateTime = 0;
 };
 

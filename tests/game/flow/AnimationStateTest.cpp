@@ -34,9 +34,9 @@ TEST_F(AnimationStateTest, LeavingTheHookedStatesTellsTheGraph) {
   auto& hero = platform::SceneObject::Create("Hero");
   hero.SetActive(false);  // the hooks are attached as the animator wakes
   auto& animator = hero.AddComponent<platform::Animator>();
-  animator.states = {{"Dead", 0.5f, "Spawn", {"DeadAnimationState"}},
-                     {"Spawn", 0.5f, "Idle", {"SpawnAnimationState"}},
-                     {"Idle", 1, "", {}}};
+  animator.states = {{"Dead", 0.5f, "Spawn", {"DeadAnimationState"}, {}},
+                     {"Spawn", 0.5f, "Idle", {"SpawnAnimationState"}, {}},
+                     {"Idle", 1, "", {}, {}}};
   hero.SetActive(true);
   StepSeconds(0.3);
   EXPECT_TRUE(raised.empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Animator.h"
+#include "platform/render/TimelineAssets.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ class AnimatorTest : public testing_support::EngineFixture {
     return a;
   }
   static void Setup(Animator& a) {
-    a.states = {{"Idle", 1, "", {}}, {"Dead", 0.5f, "Gone", {}}, {"Gone", 1, "", {}}, {"Spawn", 0.3f, "Idle", {}}};
+    a.states = {{"Idle", 1, "", {}, {}}, {"Dead", 0.5f, "Gone", {}, {}}, {"Gone", 1, "", {}, {}}, {"Spawn", 0.3f, "Idle", {}, {}}};
     a.transitions = {{"Any", "DeadTrigger", "Dead"}, {"Gone", "SpawnTrigger", "Spawn"}};
   }
 };
@@ -66,7 +67,7 @@ TEST_F(AnimatorTest, HooksNamedInDataAttachWhenTheAnimatorWakes) {
   auto& o = SceneObject::Create("hero");
   o.SetActive(false);
   auto& a = o.AddComponent<Animator>();
-  a.states = {{"Idle", 0.2f, "Other", {"TestHook", "Missing"}}, {"Other", 1, "", {}}};
+  a.states = {{"Idle", 0.2f, "Other", {"TestHook", "Missing"}, {}}, {"Other", 1, "", {}, {}}};
   o.SetActive(true);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown hook 'Missing'"));
   engine().Step(0.25);
@@ -78,10 +79,35 @@ TEST_F(AnimatorTest, ZeroLengthRingDoesNotHangTheFrame) {
   auto& o = SceneObject::Create("x");
   o.SetActive(false);
   auto& a = o.AddComponent<Animator>();
-  a.states = {{"A", 0, "B", {}}, {"B", 0, "A", {}}};
+  a.states = {{"A", 0, "B", {}, {}}, {"B", 0, "A", {}, {}}};
   o.SetActive(true);
   engine().Step(0.02);
   EXPECT_FALSE(a.CurrentState().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A grade badge: its animator is switched off until the grade is known, and switching it on
+// must play the reveal from the start, timeline and all.
+TEST_F(AnimatorTest, SwitchedOnAgainItStartsOverAndPlaysItsStatesTimeline) {
+  TimelineAssets::Define("pop", R"({"duration": 0.5, "tracks": [
+      {"target": "", "property": "scale", "keys": [{"time": 0, "value": [0.2, 0.2]}, {"time": 0.5, "value": [1, 1]}]}]})");
+  auto& o = SceneObject::Create("badge");
+  o.SetActive(false);
+  auto& a = o.AddComponent<Animator>();
+  a.states = {{"Reveal", 0.5f, "Shown", {}, "pop"}, {"Shown", 1, "", {}, {}}};
+  o.SetActive(true);
+  a.SetEnabled(false);
+  StepSeconds(1);
+  o.GetTransform().SetLocalScale({1, 1, 1});
+  a.SetEnabled(true);
+  EXPECT_EQ(a.CurrentState(), "Reveal");
+  EXPECT_NEAR(o.GetTransform().LocalScale().x, 0.2f, 1e-4);
+  StepSeconds(0.6);
+  EXPECT_EQ(a.CurrentState(), "Shown");
+  EXPECT_NEAR(o.GetTransform().LocalScale().x, 1, 1e-4);
 }
 
 }  // namespace
