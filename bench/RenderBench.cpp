@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchWorld.h"
 #include "app/LevelHarness.h"
@@ -63,6 +64,40 @@ void BM_FrameOfLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfLevel)->Unit(benchmark::kMillisecond);
 
+// A HUD's worth of text at 1280x720, software: 40 short labels and values in four sizes,
+// one of them a number that changes every frame. The glyphs are warm before timing.
+void BM_DrawHudText(benchmark::State& state) {
+  auto graphics = platform::Graphics::Offscreen(1280, 720);
+  struct Label {
+    float x, y;
+    std::string text;
+    int points;
+    bool bold;
+  };
+  std::vector<Label> labels;
+  const char* names[] = {"Level", "Score", "Time", "Best", "Coins", "Deaths", "Jumps", "Checkpoint", "Speed", "Combo"};
+  for (int i = 0; i < 10; ++i) {
+    labels.push_back({20, 20.0f + i * 26, names[i], 16, false});
+    labels.push_back({160, 20.0f + i * 26, std::to_string(1200 + i * 37), 16, true});
+  }
+  const char* prompts[] = {"Tap to jump", "Hold to float", "Paused", "Press Esc for the menu", "New record!",
+                           "Checkpoint reached", "Level 02", "The Hills", "x 12", "3 / 5"};
+  for (int i = 0; i < 10; ++i) labels.push_back({900, 40.0f + i * 30, prompts[i], 18, i % 2 == 0});
+  for (int i = 0; i < 9; ++i) labels.push_back({300.0f + i * 90, 660, std::to_string(i * 111), 24, false});
+  const float counterX = 560, counterY = 300;
+  auto frame = [&](int counter) {
+    for (const Label& l : labels) graphics->DrawText(l.x, l.y, l.text, platform::Color::White(), l.points, l.bold);
+    graphics->DrawText(counterX, counterY, std::to_string(counter), {1, 0.9f, 0.3f, 1}, 32, true);
+  };
+  for (int i = 0; i < 10; ++i) frame(i * 1111111);  // every digit seen at every size
+  const int64_t warm = graphics->GetTextStats().glyphUploads;
+  int counter = 0;
+  for (auto _ : state) frame(++counter);
+  state.counters["texts"] = static_cast<double>(labels.size() + 1);
+  state.counters["uploads"] = static_cast<double>(graphics->GetTextStats().glyphUploads - warm);
+}
+BENCHMARK(BM_DrawHudText)->Unit(benchmark::kMicrosecond);
+
 // Prints the figure the target is stated in: 10,000 blocks against 100 in the same view.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -76,6 +111,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     auto small = m_Times.find("BM_DrawLevel/100"), large = m_Times.find("BM_DrawLevel/10000");
     if (small != m_Times.end() && large != m_Times.end() && small->second > 0)
       std::printf("drawing 10,000 blocks / 100 blocks, same view: %.3fx (target <= 1.1x)\n", large->second / small->second);
+    if (auto hud = m_Times.find("BM_DrawHudText"); hud != m_Times.end())
+      std::printf("HUD text, 40 texts at 1280x720: %.1f us a frame\n", hud->second);
   }
 
  private:

@@ -4,13 +4,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <list>
 #include <map>
 #include <stdexcept>
-#include <tuple>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+
+#include "platform/render/AtlasFont.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/TextLayouter.h"
 
 namespace platform {
 
@@ -22,7 +24,9 @@ namespace {
 
 constexpr const char* FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* BoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr size_t TextCacheSize = 64;
+// 32 MB of glyphs is far more than any screen shows at once; past it (text of ever new
+// sizes, as when zooming) the atlas starts again rather than growing without end.
+constexpr int MaxAtlasPages = 8;
 
 SDL_BlendMode ToSdl(BlendMode blend) {
   switch (blend) {
@@ -48,13 +52,19 @@ struct Graphics::Impl {
   bool software = false;
   bool ttf = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts;
-  // Text pictures made recently, newest first: a label drawn every frame is made once.
-  // Text is rendered white once and tinted when drawn, so a fade costs no new textures.
-  using TextKey = std::tuple<std::string, int, bool>;
-  std::list<std::pair<TextKey, std::unique_ptr<Texture>>> texts;
+  // Glyphs are rendered white once and tinted when drawn, so neither a changing text nor a
+  // fade makes new pictures.
+  std::unique_ptr<GlyphAtlas> atlas;
+  std::map<std::pair<int, bool>, std::unique_ptr<AtlasFont>> atlasFonts;
+  TextLayouter layouter;
+  TextBlock block;  // DrawText's, kept for its buffer
+  std::vector<Vertex> textVertices;
+  std::vector<int> textIndices;
+  std::vector<int> textPages;
 
   ~Impl() {
-    texts.clear();
+    atlasFonts.clear();
+    atlas.reset();  // before the renderer that holds its pages
     for (auto& [size, font] : fonts)
       if (font) TTF_CloseFont(font);
     if (ttf) TTF_Quit();
@@ -69,6 +79,33 @@ struct Graphics::Impl {
     auto [it, added] = fonts.try_emplace({size, bold}, nullptr);
     if (added) it->second = TTF_OpenFont(bold ? BoldFontFile : FontFile, size);
     return it->second;
+  }
+
+  // Null when there is no font. Only called before a layout, never during one, so that
+  // emptying a full atlas cannot take pages from glyphs already placed.
+  AtlasFont* Glyphs(int size, bool bold) {
+    if (atlas && atlas->Pages() > MaxAtlasPages) {
+      atlasFonts.clear();
+      atlas->Clear();
+    }
+    TTF_Font* font = Font(size, bold);
+    if (!font) return nullptr;
+    if (!atlas) atlas = std::make_unique<GlyphAtlas>(renderer);
+    auto& glyphs = atlasFonts[{std::clamp(size, 4, 512), bold}];
+    if (!glyphs) glyphs = std::make_unique<AtlasFont>(font, *atlas);
+    return glyphs.get();
+  }
+
+  void LayOut(std::string_view text, const TextStyle& style, float maxWidth, TextAlign align, TextBlock& out) {
+    AtlasFont* glyphs = Glyphs(style.pointSize, style.bold);
+    if (glyphs) {
+      layouter.LayOut(text, *glyphs, glyphs->LineSkip() * style.lineSpacing, maxWidth, align, out);
+    } else {
+      out.glyphs.clear();
+      out.size = {};
+      out.lines = 0;
+      out.overflowed = false;
+    }
   }
 };
 
@@ -192,33 +229,73 @@ void Graphics::DrawTexture(const Texture& texture, const PixelRect& dest, Color 
 }
 
 Vector2 Graphics::MeasureText(const std::string& text, int pointSize, bool bold) {
-  TTF_Font* font = m_Impl->Font(pointSize, bold);
-  int w = 0, h = 0;
-  if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return {};
-  return {static_cast<float>(w), static_cast<float>(h)};
+  m_Impl->LayOut(text, {pointSize, bold}, 0, TextAlign::Left, m_Impl->block);
+  return m_Impl->block.size;
 }
 
 void Graphics::DrawText(float x, float y, const std::string& text, Color color, int pointSize, bool bold) {
   if (text.empty() || ToRgba8(color).a == 0) return;
-  Impl::TextKey key{text, pointSize, bold};
-  auto& cache = m_Impl->texts;
-  auto hit = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.first == key; });
-  if (hit != cache.end()) {
-    cache.splice(cache.begin(), cache, hit);
-  } else {
-    TTF_Font* font = m_Impl->Font(pointSize, bold);
-    if (!font) return;
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!glyphs) return;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(m_Impl->renderer, glyphs);
-    int w = glyphs->w, h = glyphs->h;
-    SDL_FreeSurface(glyphs);
-    if (!t) return;
-    cache.emplace_front(key, std::unique_ptr<Texture>(new Texture(t, w, h)));
-    if (cache.size() > TextCacheSize) cache.pop_back();
+  m_Impl->LayOut(text, {pointSize, bold}, 0, TextAlign::Left, m_Impl->block);
+  DrawTextBlock(m_Impl->block, x, y, color);
+}
+
+TextBlock Graphics::LayoutText(std::string_view text, const TextStyle& style, float maxWidth, TextAlign align) {
+  TextBlock block;
+  m_Impl->LayOut(text, style, maxWidth, align, block);
+  return block;
+}
+
+void Graphics::DrawTextBlock(const TextBlock& block, float x, float y, Color color) {
+  const Rgba8 tint = ToRgba8(color);
+  if (block.glyphs.empty() || tint.a == 0 || !m_Impl->atlas) return;
+  std::vector<Vertex>& vertices = m_Impl->textVertices;
+  std::vector<int>& indices = m_Impl->textIndices;
+  constexpr float ToUv = 1.0f / GlyphAtlas::PageSize;
+  // One batch a page, pages in the order the text first uses them (nearly always just one).
+  std::vector<int>& pages = m_Impl->textPages;
+  pages.clear();
+  for (const PlacedGlyph& g : block.glyphs)
+    if (std::find(pages.begin(), pages.end(), g.page) == pages.end()) pages.push_back(g.page);
+  for (int page : pages) {
+    const Texture* texture = m_Impl->atlas->Page(page);
+    if (!texture) continue;  // laid out before the atlas was emptied
+    vertices.clear();
+    indices.clear();
+    for (const PlacedGlyph& g : block.glyphs) {
+      if (g.page != page) continue;
+      const float x0 = x + g.dest.x, y0 = y + g.dest.y, x1 = x0 + g.dest.w, y1 = y0 + g.dest.h;
+      const float u0 = g.source.x * ToUv, v0 = g.source.y * ToUv;
+      const float u1 = (g.source.x + g.source.w) * ToUv, v1 = (g.source.y + g.source.h) * ToUv;
+      // Corners round the edge and triangles sharing the top-left to bottom-right diagonal:
+      // the software renderer copies such a pair as one rectangle, exactly.
+      const int base = static_cast<int>(vertices.size());
+      vertices.push_back({{x0, y0}, tint, {u0, v0}});
+      vertices.push_back({{x1, y0}, tint, {u1, v0}});
+      vertices.push_back({{x1, y1}, tint, {u1, v1}});
+      vertices.push_back({{x0, y1}, tint, {u0, v1}});
+      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    DrawTriangles(vertices, indices, texture);
   }
-  const Texture& t = *cache.front().second;
-  DrawTexture(t, {x, y, static_cast<float>(t.Width()), static_cast<float>(t.Height())}, color);
+}
+
+float Graphics::LineHeight(const TextStyle& style) {
+  AtlasFont* glyphs = m_Impl->Glyphs(style.pointSize, style.bold);
+  return glyphs ? glyphs->LineSkip() * style.lineSpacing : 0;
+}
+
+float Graphics::Ascent(const TextStyle& style) {
+  AtlasFont* glyphs = m_Impl->Glyphs(style.pointSize, style.bold);
+  return glyphs ? glyphs->Ascent() : 0;
+}
+
+TextStats Graphics::GetTextStats() const {
+  TextStats stats;
+  if (!m_Impl->atlas) return stats;
+  stats.pages = m_Impl->atlas->Pages();
+  for (const auto& [key, glyphs] : m_Impl->atlasFonts) stats.glyphs += glyphs->Glyphs();
+  stats.glyphUploads = m_Impl->atlas->Uploads();
+  return stats;
 }
 
 PngImage Graphics::ReadPixels() {

@@ -2,11 +2,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Vector.h"
+#include "platform/render/PixelRect.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/SoftwareCanvas.h"
+#include "platform/render/TextLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -26,8 +29,11 @@ struct Vertex {
   Vector2 uv;
 };
 
-struct PixelRect {
-  float x = 0, y = 0, w = 0, h = 0;
+/// What text drawing keeps, for tests and benchmarks.
+struct TextStats {
+  int pages = 0;             // atlas pages held now
+  int glyphs = 0;            // characters known now, of every size
+  int64_t glyphUploads = 0;  // pictures copied into pages since the graphics was made
 };
 
 /// A picture held by the renderer: uploaded pixels, or a target that drawing can go into.
@@ -42,6 +48,7 @@ class Texture {
 
  private:
   friend class Graphics;
+  friend class GlyphAtlas;
   Texture(SDL_Texture* texture, int width, int height) : m_Texture(texture), m_Width(width), m_Height(height) {}
   SDL_Texture* m_Texture;
   int m_Width, m_Height;
@@ -87,10 +94,25 @@ class Graphics {
   /// The whole texture (or `source` of it) stretched over `dest`, tinted by `tint`.
   void DrawTexture(const Texture& texture, const PixelRect& dest, Color tint = Color::White(),
                    BlendMode blend = BlendMode::Blend, const PixelRect* source = nullptr);
-  /// Text with its top-left corner at (x, y); nothing when no font is available.
+  /// UTF-8 text with its top-left corner at (x, y), a line for each '\n'; nothing when no font
+  /// is available. Each glyph is rendered once, into an atlas, whatever the text and colour.
   void DrawText(float x, float y, const std::string& text, Color color, int pointSize = 16, bool bold = false);
-  /// The size in pixels the text takes; (0, 0) when no font is available.
+  /// The size in pixels DrawText's text takes; (0, 0) when no font is available.
   Vector2 MeasureText(const std::string& text, int pointSize = 16, bool bold = false);
+  /// Lays UTF-8 text out in lines no wider than maxWidth pixels (<= 0: no wrapping; '\n'
+  /// always breaks), each line aligned within maxWidth (or within the widest line when not
+  /// wrapping). Lines break at spaces, which are then dropped; a word alone wider than a line
+  /// is broken between characters. An empty block when no font is available.
+  /// The block refers to atlas pages: draw it with this graphics. The atlas is emptied when
+  /// it grows past 8 pages, and a block laid out before that draws nothing: lay it out again.
+  TextBlock LayoutText(std::string_view text, const TextStyle& style, float maxWidth, TextAlign align);
+  /// Draws a laid-out block with its top-left corner at (x, y), tinted.
+  void DrawTextBlock(const TextBlock& block, float x, float y, Color color);
+  /// The style's line height in pixels: the font's line skip times the line spacing.
+  float LineHeight(const TextStyle& style);
+  /// How far below a line's top its baseline is, in pixels.
+  float Ascent(const TextStyle& style);
+  TextStats GetTextStats() const;
 
   /// What has been drawn into the current target or the output, as an RGBA picture.
   PngImage ReadPixels();
