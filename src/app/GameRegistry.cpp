@@ -4,6 +4,7 @@
 #include "game/hero/RegisterHeroComponents.h"
 #include "game/level_objects/RegisterLevelComponents.h"
 #include "game/presentation/sound/RegisterSoundComponents.h"
+#include "game/presentation/ui/RegisterInterfaceComponents.h"
 #include "game/progress/RegisterProgressComponents.h"
 #include "platform/audio/RegisterAudioComponents.h"
 #include "platform/data/ComponentRegistry.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents() {
   game::RegisterLevelComponents(registry);
   platform::RegisterAudioComponents(registry);
   game::RegisterSoundComponents(registry);
+  game::RegisterInterfaceComponents(registry);
 }
 
 }  // namespace app

@@ -138,4 +138,14 @@ platform::SceneObject* LevelManager::InstantiateTutorial(const LevelInfo& info) 
   return &info.tutorial.Instantiate(UiController::Instance().Panels());
 }
 
+void LevelManager::SetCurrentLevel(int levelIndex, const LevelInfo& info, bool hasRewardedBlocks,
+                                   platform::SceneObject* tutorial) {
+  m_LevelIndex = levelIndex;
+  m_AverageLevelTime = info.averageLevelTime;
+  m_BestLevelTime = info.bestLevelTime;
+  m_LevelName = info.name;
+  m_Tutorial = tutorial;
+  m_HasRewardedBlocks = hasRewardedBlocks;
+}
+
 }  // namespace game::components

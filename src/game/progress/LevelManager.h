@@ -51,6 +51,10 @@ class LevelManager : public platform::Component {
   /// A copy of the level's tutorial overlay under the interface's panel container, or
   /// nullptr when the level has none.
   platform::SceneObject* InstantiateTutorial(const LevelInfo& info);
+  /// Publishes the facts of level `levelIndex` (0-based) as BuildLevel does, without copying
+  /// its map: for tests and tools that show a level's interface alone.
+  void SetCurrentLevel(int levelIndex, const LevelInfo& info, bool hasRewardedBlocks,
+                       platform::SceneObject* tutorial = nullptr);
 
   void Awake() override;
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/data/Fields.h"
+
+namespace platform {
+class Text;
+}
+
+namespace game::components {
+
+/// The level-end panel: the level's number, and the time, the deaths and the score counting
+/// up from zero over `lerpSeconds` each, the score ending in its grade on the rate panel.
+class LevelEndController : public platform::Component {
+ public:
+  static constexpr const char* LevelCompleteText = "LEVEL {0} COMPLETE!";
+
+  platform::Ref<platform::Text> time;
+  platform::Ref<platform::Text> bestTime;
+  platform::Ref<platform::Text> deaths;
+  platform::Ref<platform::Text> levelText;
+  platform::Ref<platform::Text> scoreText;
+  float lerpSeconds = 1;
+
+  static void Describe(platform::Fields<LevelEndController>& f);
+  static LevelEndController& Instance();
+
+  void SetLevelText(int levelNumber);
+  /// Seconds with two decimals.
+  void StartTimeCountAnimation(float levelTime);
+  /// Whole deaths; none shows at once.
+  void StartDeathCountAnimation(int deathCount);
+  /// A whole percentage (the score cut toward zero); a positive one is graded once it is
+  /// reached, none shows at once and is not graded.
+  void StartScoreCountAnimation(float score);
+
+  void Awake() override;
+};
+
+}  // namespace game::components
