@@ -104,20 +104,22 @@ int CatalogueNumber(const std::string& level) {
                                           levels.size()));
 }
 
-void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, double maxSeconds) {
+void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, double maxSeconds, const std::string& until) {
   engine.LoadSceneNow("Menu");
   game::DataStorage::SetLevel(number);
   GameStatus::Instance().Mode = mode;
   const double step = engine.FixedDeltaTime();
-  auto inPlay = [] {
+  auto inPlay = [&until] {
     auto* bridge = StateGraphManager::InstanceOrNull();
     auto* machine = bridge ? bridge->StateMachineObject() : nullptr;
-    return machine && machine->CurrentStateName() == "Play" && platform::Engine::Current().ActiveScene().Name() == "Level";
+    if (!machine || platform::Engine::Current().ActiveScene().Name() != "Level") return false;
+    const std::string state = machine->CurrentStateName();
+    return state == until || (until == "Play" && state == "Tutorial");
   };
   engine.Step(step);
   engine.QueueTap({engine.GetClock().Now()});
   for (double t = 0; !inPlay(); t += step) {
-    if (t > maxSeconds) throw std::runtime_error(fmt::format("level {} did not reach play within {} s", number, maxSeconds));
+    if (t > maxSeconds) throw std::runtime_error(fmt::format("level {} did not reach {} within {} s", number, until == "Play" ? "play" : until, maxSeconds));
     engine.Step(step);
   }
 }

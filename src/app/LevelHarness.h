@@ -29,7 +29,10 @@ int CatalogueNumber(const std::string& level);
 /// Starts the game as a player does: the menu scene, then a tap, into catalogue level
 /// `number` (as the saved level) in `mode`; steps one physics step a frame until play has
 /// begun. Throws std::runtime_error when play has not begun within `maxSeconds`.
-void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, double maxSeconds = 30);
+/// `until` names another state to stop at instead ("StartLevelIntro"); a tutorial that opens
+/// as play begins counts as play.
+void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, double maxSeconds = 30,
+                     const std::string& until = "Play");
 /// Seconds of play so far (the game timer's).
 double SecondsOfPlay();
 

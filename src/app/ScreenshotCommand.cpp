@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/LevelHarness.h"
+#include "app/Screens.h"
 #include "app/Subcommand.h"
 #include "game/hero/HeroPhysics.h"
 #include "game/progress/DataStorage.h"
@@ -37,10 +38,6 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   }
 }
 
-// Steps in which the seconds of play do not grow before the frame is taken anyway: the level
-// was finished or the game paused.
-constexpr int StillSteps = 250;
-
 // `rollhop screenshot LEVEL --at T --out FILE.png`: the game's own frame at a moment of play,
 // drawn by the software renderer with no display, so the same command gives the same bytes.
 class ScreenshotCommand : public Subcommand {
@@ -51,7 +48,10 @@ class ScreenshotCommand : public Subcommand {
   }
 
   void Configure(CLI::App& command) override {
-    command.add_option("level", m_Level, "a catalogue level: its name, its map name or its number")->required();
+    command.add_option("level", m_Level, "a catalogue level: its name, its map name or its number (default 1)");
+    std::string screens;
+    for (const std::string& name : ScreenNames()) screens += fmt::format("\n  {}: {}", name, DescribeScreen(name));
+    command.add_option("--screen", m_Screen, "what to show:" + screens)->check(CLI::IsMember(ScreenNames()));
     command.add_option("--at", m_At, "seconds of play at which the frame is taken (0 to 3600)")->check(CLI::Range(0.0, 3600.0));
     command.add_option("--taps", m_Taps, "seconds of play of the taps, comma-separated");
     command.add_option("--mode", m_Mode, "the block groups to build: regular, rewarded or hard")
@@ -78,26 +78,12 @@ class ScreenshotCommand : public Subcommand {
     auto engine = MakeToolEngine(options);
     try {
       game::DataStorage::SetHighQuality(m_Graphics == "high");
-      PlayThroughFlow(*engine, CatalogueNumber(m_Level), ParseMode(m_Mode));
-      const double step = engine->FixedDeltaTime();
-      const double playStart = engine->GetClock().Now();
-      size_t nextTap = 0;
-      // Until the moment asked for, or until play stops counting (the exit reached).
-      double lastPlay = -1;
-      int still = 0;
-      while (SecondsOfPlay() + 1e-6 < m_At && still < StillSteps) {
-        double now = engine->GetClock().Now();
-        while (nextTap < taps.size() && playStart + taps[nextTap] <= now + step) engine->QueueTap({playStart + taps[nextTap++]});
-        engine->Step(step);
-        still = SecondsOfPlay() == lastPlay ? still + 1 : 0;
-        lastPlay = SecondsOfPlay();
-      }
+      ReachScreen(*engine, m_Screen, CatalogueNumber(m_Level), ParseMode(m_Mode), m_At, taps);
       auto graphics = platform::Graphics::Offscreen(width, height);
       platform::SceneRenderer renderer(*graphics);
       renderer.Draw(*engine);
       platform::PngWriter::Write(m_Out, graphics->ReadPixels());
-      std::string note = still >= StillSteps ? " (play had stopped)" : "";
-      std::cout << fmt::format("{}: {} x {} px at {:.2f} s of play{}", m_Out, width, height, SecondsOfPlay(), note);
+      std::cout << fmt::format("{}: {} x {} px, {} at {:.2f} s of play", m_Out, width, height, m_Screen, SecondsOfPlay());
       if (auto* camera = platform::Camera::Main(); camera && game::Singleton<HeroPhysics>::Instantiated()) {
         // Where the hero is in the picture, for whoever checks it.
         platform::Vector2 half = camera->HalfExtents();
@@ -115,7 +101,8 @@ class ScreenshotCommand : public Subcommand {
   }
 
  private:
-  std::string m_Level, m_Taps, m_Out;
+  std::string m_Level = "1", m_Taps, m_Out;
+  std::string m_Screen = "play";
   std::string m_Mode = "regular";
   std::string m_Size = "1280x720";
   std::string m_Graphics = "low";

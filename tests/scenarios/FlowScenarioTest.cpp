@@ -55,7 +55,9 @@ class FlowScenarioTest : public testing_support::EngineFixture {
     Write(m_Dir / "scenes/Level.json", R"({"objects": [
         {"name": "Flow", "components": [{"type": "StateMachine", "graph": "game"}]},
         {"name": "Level Start", "components": [{"type": "TimelinePlayer", "timeline": "LevelStart"}]},
-        {"name": "Level Intro", "components": [{"type": "TimelinePlayer", "timeline": "LevelIntro"}]}]})");
+        {"name": "Level Intro", "components": [{"type": "TimelinePlayer", "timeline": "LevelIntro"}]},
+        {"name": "Interface", "children": [{"name": "Safe", "children": [{"name": "Panels", "children": [
+          {"name": "HUD", "active": false}]}]}]}]})");
     for (const char* timeline : {"LevelStart", "LevelIntro"})
       Write(m_Dir / "timelines" / (std::string(timeline) + ".json"), R"({"duration": 0.2, "tracks": [
           {"target": "", "property": "rotation", "keys": [{"time": 0.2, "value": 45}]}]})");

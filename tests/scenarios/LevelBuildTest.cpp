@@ -182,7 +182,8 @@ TEST_F(LevelBuildTest, EveryCatalogueLevelBuildsInEveryMode) {
       EXPECT_FALSE(Painted().empty());
       EXPECT_NE(engine().FindObjectOfType<HeroPhysics>(), nullptr);
       EXPECT_EQ(engine().FindObjectsOfType<platform::Camera>().size(), 1u);
-      EXPECT_TRUE(log.Messages(platform::LogLevel::Exception).empty());
+      EXPECT_TRUE(log.Messages(platform::LogLevel::Exception).empty())
+          << (log.Messages(platform::LogLevel::Exception).empty() ? "" : log.Messages(platform::LogLevel::Exception).front());
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/ScreenOverlay.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/render/TimelineAssets.h"
 #include "platform/render/TimelinePlayer.h"
 #include "platform/render/VirtualCamera.h"
@@ -149,20 +150,22 @@ TEST_F(LevelPresentationScenarioTest, TheLevelOpensOnTheHeroInsideItsBoundsAndCl
   auto* volume = PostprocessingLevelVolume::Instance().GetObject().GetComponent<platform::PostProcessVolume>();
   EXPECT_EQ(platform::PostProcessVolume::Evaluate(*camera), volume->Profile());
 
-  // The exit: the view stays, the camera closes in and the picture dims.
+  // The exit: the view stays, the camera closes in and the level end screen fades in.
   CameraFollow::Instance().StopFollow();
   LevelEndTimeline::Instance().PlayLevelEndAnimation();
   auto& end = *LevelEndTimeline::Instance().GetObject().GetComponent<TimelinePlayer>();
   EXPECT_TRUE(engine().StepUntil([&] { return !end.IsPlaying(); }, 200));
   EXPECT_EQ(Vector2(camera->GetTransform().Position()), view);
   EXPECT_FLOAT_EQ(camera->OrthographicSize(), 6);
-  auto* dim = end.GetObject().GetTransform().Find("Dim")->GetObject().GetComponent<platform::ScreenOverlay>();
-  EXPECT_FLOAT_EQ(dim->color.a, 0.45f);
+  platform::SceneObject* screen = engine().FindObject("Interface/Safe/Panels/Level End Screen");
+  ASSERT_NE(screen, nullptr);
+  auto* fade = screen->GetComponent<platform::CanvasGroup>();
+  EXPECT_FLOAT_EQ(fade->Alpha(), 1);
   // Played again by the next-level button: it continues from where things are.
   LevelEndTimeline::Instance().PlayLevelEndAnimation();
   engine().Step();
   EXPECT_FLOAT_EQ(camera->OrthographicSize(), 6);
-  EXPECT_FLOAT_EQ(dim->color.a, 0.45f);
+  EXPECT_FLOAT_EQ(fade->Alpha(), 1);
 
   EXPECT_FALSE(log.Contains(platform::LogLevel::Error, ""));
   EXPECT_FALSE(log.Contains(platform::LogLevel::Exception, ""));

@@ -5,16 +5,10 @@
 
 #include "platform/render/Graphics.h"
 #include "platform/render/Painter.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
-namespace {
-
-int Column(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
-int Row(TextAnchor a) { return static_cast<int>(a) / 3; }     // 0 top, 1 middle, 2 bottom
-
-}  // namespace
-
 void Text::Describe(Fields<Text>& f) {
   DescribeBase(f);
   f.Add("text", &Text::text)
@@ -27,10 +21,28 @@ void Text::Describe(Fields<Text>& f) {
       .Add("lineSpacing", &Text::lineSpacing);
 }
 
-Vector2 Text::PreferredSize(UiDrawContext& context) const {
-  const float scale = context.canvas.ScaleFactor();
-  const int points = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 4, 400);
-  return context.graphics.MeasureText(text, points, bold) / scale;
+namespace {
+
+TextAlign Horizontal(TextAnchor a) {
+  int col = static_cast<int>(a) % 3;
+  return col == 0 ? TextAlign::Left : col == 1 ? TextAlign::Center : TextAlign::Right;
+}
+
+}  // namespace
+
+TextBlock Text::Layout(Graphics& graphics, const Canvas& canvas, float widthPixels) const {
+  const float scale = canvas.ScaleFactor();
+  TextStyle style;
+  style.pointSize = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 4, 400);
+  style.bold = bold;
+  style.lineSpacing = lineSpacing;
+  return graphics.LayoutText(text, style, wrap ? widthPixels : 0, Horizontal(alignment));
+}
+
+Vector2 Text::PreferredSize(Graphics& graphics, const Canvas& canvas) const {
+  const RectTransform* rt = Rect();
+  const float width = rt ? rt->Rect().Size().x * canvas.ScaleFactor() : 0;
+  return Layout(graphics, canvas, width).size / canvas.ScaleFactor();
 }
 
 void Text::DrawGraphic(UiDrawContext& context) const {
@@ -40,24 +52,24 @@ void Text::DrawGraphic(UiDrawContext& context) const {
   c.a *= context.alpha;
   if (c.a <= 0) return;
   context.painter.Flush();  // text goes over the shapes drawn before it
-  const UiRect r = rt->Rect();
   const Canvas& canvas = context.canvas;
-  const float scale = canvas.ScaleFactor();
-  const int points = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 4, 400);
-  const Vector2 extent = context.graphics.MeasureText(text, points, bold);
+  const UiRect r = rt->Rect();
   const Vector2 topLeft = canvas.ToPixels({r.min.x, r.max.y}), bottomRight = canvas.ToPixels({r.max.x, r.min.y});
-  const int col = Column(alignment), row = Row(alignment);
-  float x = col == 0 ? topLeft.x : col == 1 ? (topLeft.x + bottomRight.x - extent.x) * 0.5f : bottomRight.x - extent.x;
-  float y = row == 0 ? topLeft.y : row == 1 ? (topLeft.y + bottomRight.y - extent.y) * 0.5f : bottomRight.y - extent.y;
+  const TextBlock block = Layout(context.graphics, canvas, bottomRight.x - topLeft.x);
+  // A wrapped block is aligned within the rectangle's width already; a single run is placed.
+  const int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+  float x = topLeft.x;
+  if (!wrap) x = col == 0 ? topLeft.x : col == 1 ? (topLeft.x + bottomRight.x - block.size.x) * 0.5f : bottomRight.x - block.size.x;
+  float y = row == 0 ? topLeft.y : row == 1 ? (topLeft.y + bottomRight.y - block.size.y) * 0.5f : bottomRight.y - block.size.y;
   x = std::round(x);
   y = std::round(y);
   if (shadow > 0) {
     Color s = shadowColor;
     s.a *= c.a;
-    float d = std::max(1.0f, std::round(shadow * scale));
-    context.graphics.DrawText(x + d, y + d, text, s, points, bold);
+    const float d = std::max(1.0f, std::round(shadow * canvas.ScaleFactor()));
+    context.graphics.DrawTextBlock(block, x + d, y + d, s);
   }
-  context.graphics.DrawText(x, y, text, c, points, bold);
+  context.graphics.DrawTextBlock(block, x, y, c);
 }
 
 }  // namespace platform

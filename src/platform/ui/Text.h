@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Vector.h"
+#include "platform/render/TextLayout.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/Graphic.h"
 
@@ -42,7 +43,9 @@ class Text : public Graphic {
 
   void DrawGraphic(UiDrawContext& context) const override;
   /// The size the text takes in canvas units when laid out in its rectangle now.
-  Vector2 PreferredSize(UiDrawContext& context) const;
+  Vector2 PreferredSize(Graphics& graphics, const Canvas& canvas) const;
+  /// The text laid out in pixels for a rectangle `widthPixels` wide (wrapping when `wrap`).
+  TextBlock Layout(Graphics& graphics, const Canvas& canvas, float widthPixels) const;
 };
 
 }  // namespace platform

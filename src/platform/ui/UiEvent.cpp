@@ -53,10 +53,14 @@ UiCall ReadCall(const ValueReader& v, UiEvent& event, size_t index, ReadContext&
     call.invoke = method->invoke;
     type = kind->type;
   } else {
-    if (call.method != UiCall::SetActiveMethod)
-      methodValue.Fail(fmt::format("an object's own method is '{}'; name a component for '{}'", UiCall::SetActiveMethod,
-                                   call.method));
-    if (!hasArgument) v.Fail("SetActive takes a true or false 'argument'");
+    if (call.method == UiCall::ToggleActiveMethod) {
+      if (hasArgument) v.Member("argument").Fail("ToggleActive takes no argument");
+    } else if (call.method != UiCall::SetActiveMethod) {
+      methodValue.Fail(fmt::format("an object's own methods are '{}' and '{}'; name a component for '{}'",
+                                   UiCall::SetActiveMethod, UiCall::ToggleActiveMethod, call.method));
+    } else if (!hasArgument) {
+      v.Fail("SetActive takes a true or false 'argument'");
+    }
   }
 
   ValueReader targetValue = v.Member("target");
@@ -101,7 +105,7 @@ void UiCall::Run() const {
       Log::Error(fmt::format("{}: the target object is gone", label));
       return;
     }
-    object->SetActive(argument);
+    object->SetActive(method == UiCall::ToggleActiveMethod ? !object->ActiveSelf() : argument);
     return;
   }
   Component* c = component.Get();

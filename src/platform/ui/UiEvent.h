@@ -60,6 +60,8 @@ class UiMethods {
 /// the data loads: the target by its path in the file, the component on it and the method.
 struct UiCall {
   static constexpr const char* SetActiveMethod = "SetActive";
+  /// Shows the object if hidden, hides it if shown: the two faces of a switch.
+  static constexpr const char* ToggleActiveMethod = "ToggleActive";
 
   Ref<SceneObject> target;
   Ref<Component> component;  // empty for the object's own method

@@ -24,6 +24,13 @@ struct RecordingContainer : platform::Component, platform::GraphStateContainer {
 
 class GameGraphTest : public testing_support::EngineFixture {
  protected:
+  // The level's HUD, which the graph shows as the intro begins.
+  static void HudPanel() {
+    auto& ui = platform::SceneObject::Create("Interface");
+    auto& safe = platform::SceneObject::Create("Safe", &ui);
+    auto& panels = platform::SceneObject::Create("Panels", &safe);
+    platform::SceneObject::Create("HUD", &panels).SetActive(false);
+  }
   GameGraphTest() {
     platform::GraphVariables::ResetApplication();
     game::RegisterFlowComponents(platform::ComponentRegistry::Global());
@@ -54,6 +61,7 @@ TEST_F(GameGraphTest, TheGameGraphLoadsAndBindsEveryFlowState) {
 TEST_F(GameGraphTest, TheLevelFlowFollowsTheWiring) {
   InstantTimelines();
   engine().ResetScene("Level");
+  HudPanel();
   auto& object = platform::SceneObject::Create("Flow");
   object.AddComponent<RecordingContainer>();
   auto& machine = object.AddComponent<platform::StateMachine>();
@@ -97,6 +105,7 @@ TEST_F(GameGraphTest, TheLevelFlowFollowsTheWiring) {
 
 TEST_F(GameGraphTest, LosingThePlayersAttentionPausesPlayUntilThePlayerResumes) {
   engine().ResetScene("Level");
+  HudPanel();
   auto& object = platform::SceneObject::Create("Flow");
   object.AddComponent<RecordingContainer>();
   auto& machine = object.AddComponent<platform::StateMachine>();

@@ -20,7 +20,7 @@ TEST_F(LevelCatalogueTest, TheRepositorysCatalogueListsItsLevelsInOrder) {
   EXPECT_EQ(catalogue.Level(3).level, "level03");
   EXPECT_EQ(catalogue.Level(1).name, "First Steps");
   EXPECT_GT(catalogue.Level(2).bestLevelTime, 0);
-  EXPECT_FALSE(catalogue.Level(1).tutorial);
+  EXPECT_EQ(catalogue.Level(1).tutorial.name, "tutorials/jump");
   EXPECT_EQ(catalogue.TutorialLevels(), 1);
   EXPECT_TRUE(catalogue.IsTutorialLevel(0));
   EXPECT_FALSE(catalogue.IsTutorialLevel(1));

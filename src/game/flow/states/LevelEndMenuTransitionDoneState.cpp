@@ -2,6 +2,8 @@
 
 #include "game/hero/HeroJump.h"
 #include "game/level_objects/camera/CameraVelocityScale.h"
+#include "game/presentation/ui/LevelEndController.h"
+#include "game/progress/LevelManager.h"
 #include "game/progress/Singleton.h"
 
 namespace game {
@@ -9,6 +11,7 @@ namespace game {
 void LevelEndMenuTransitionDoneState::OnEnter() {
   components::CameraVelocityScale::Instance().Enable(false);
   Singleton<components::HeroJump>::Destroy();
+  components::LevelEndController::Instance().SetLevelText(components::LevelManager::Instance().LevelIndex() + 1);
 }
 
 }  // namespace game

@@ -74,6 +74,21 @@ TEST_F(ButtonOnPressTest, APressRunsTheSceneCallsInOrderThenTheCodeCallbacks) {
   EXPECT_EQ(Notes().size(), 5u) << "every press runs them again (the panel is already hidden)";
 }
 
+// A settings switch shows one face at a time: each press flips both.
+TEST_F(ButtonOnPressTest, ToggleActiveFlipsAnObjectEveryPress) {
+  Load(Scene(R"([
+    {"target": "Interface/First", "method": "ToggleActive"},
+    {"target": "Interface/Second", "method": "ToggleActive"}])"));
+  auto* first = engine().FindObject("Interface/First");
+  auto* second = engine().FindObject("Interface/Second");
+  second->SetActive(false);
+  for (bool firstShown : {false, true, false}) {
+    ASSERT_TRUE(PressMiddle());
+    EXPECT_EQ(first->ActiveSelf(), firstShown);
+    EXPECT_EQ(second->ActiveSelf(), !firstShown);
+  }
+}
+
 TEST_F(ButtonOnPressTest, AFailingCallIsLoggedAndTheRestStillRun) {
   struct Case {
     const char* name;
@@ -127,6 +142,8 @@ TEST_F(ButtonOnPressTest, ABrokenCallFailsTheLoadAtItsField) {
        "onPress[0].method", "name a component"},
       {"SetActive without argument", R"([{"target": "Interface/First", "method": "SetActive"}])", "onPress[0]",
        "argument"},
+      {"ToggleActive with an argument", R"([{"target": "Interface/First", "method": "ToggleActive", "argument": true}])",
+       "onPress[0].argument", "takes no argument"},
       {"no such object", R"([{"target": "Interface/Gone", "component": "Probe", "method": "Note"}])",
        "onPress[0].target", "no object at path 'Interface/Gone'"},
       {"target without the component", R"([{"target": "Interface/Plain", "component": "Probe", "method": "Note"}])",
