@@ -62,11 +62,20 @@ void Image::DrawGraphic(UiDrawContext& context) const {
   }
   if (fill.a > 0 && hi.x > lo.x && hi.y > lo.y) {
     Fill(p, shape, lo, hi, std::max(0.0f, cornerRadius - outlineWidth), fill);
-    // A lighter top half, so that panels read as raised.
+    // A gloss over the top half, inset from the edge, so that panels and buttons read as raised.
     if (gradient) {
-      const float mid = (lo.y + hi.y) * 0.5f;
-      Fill(p, shape == ImageShape::Circle ? ImageShape::Circle : ImageShape::RoundedRect, {lo.x, mid}, hi,
-           std::max(0.0f, cornerRadius - outlineWidth), Faded(Palette::Resolve(*gradient), context.alpha));
+      const Vector2 size = hi - lo;
+      const float inset = std::min(size.x, size.y) * 0.12f;
+      const Color gloss = Faded(Palette::Resolve(*gradient), context.alpha);
+      if (shape == ImageShape::Circle) {
+        const float r = std::min(size.x, size.y) * 0.5f;
+        const Vector2 c = (lo + hi) * 0.5f;
+        p.Circle(c + Vector2{0, r * 0.35f}, r * 0.55f, gloss);
+      } else {
+        const Vector2 a{lo.x + inset, (lo.y + hi.y) * 0.5f}, b{hi.x - inset, hi.y - inset * 0.6f};
+        const float radius = std::min(std::max(0.0f, cornerRadius - inset), (b.y - a.y) * 0.5f);
+        if (b.x > a.x && b.y > a.y) p.RoundedRect(a, b, shape == ImageShape::Rect ? 0 : radius, gloss);
+      }
     }
   }
   if (icon.empty()) return;
