@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
@@ -86,6 +88,15 @@ UiRect RectTransform::Rect() const {
   Placed placed = Place(*this);
   Vector2 a = placed.self.Apply(placed.rect.min), b = placed.self.Apply(placed.rect.max);
   return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+float RectTransform::LossyScale() const {
+  float scale = 1;
+  for (Transform* t = &GetTransform(); t; t = t->Parent()) {
+    if (t->GetObject().GetComponent<Canvas>()) break;
+    scale *= std::fabs(t->LocalScale().y);
+  }
+  return scale;
 }
 
 Canvas* RectTransform::FindCanvas() const {

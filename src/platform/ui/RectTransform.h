@@ -39,6 +39,9 @@ class RectTransform : public Component {
   /// groups it sits in and its canvas's size at the last layout (Canvas::Layout); scales of
   /// the element and its parents are applied about their pivots.
   UiRect Rect() const;
+  /// The product of the element's and its parents' vertical scales up to the canvas: how much
+  /// bigger than designed it shows (a panel popping in), for texts to scale with it.
+  float LossyScale() const;
   /// The nearest Canvas at or above the element, or nullptr.
   class Canvas* FindCanvas() const;
 };

@@ -31,7 +31,8 @@ TextAlign Horizontal(TextAnchor a) {
 }  // namespace
 
 TextBlock Text::Layout(Graphics& graphics, const Canvas& canvas, float widthPixels) const {
-  const float scale = canvas.ScaleFactor();
+  const RectTransform* rt = Rect();
+  const float scale = canvas.ScaleFactor() * (rt ? rt->LossyScale() : 1);
   TextStyle style;
   style.pointSize = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 4, 400);
   style.bold = bold;
