@@ -15,6 +15,9 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/tilemap/TilemapRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "game/flow/StateGraphManager.h"
+#include "game/flow/StateGraphVariables.h"
 
 namespace {
 
@@ -98,6 +101,32 @@ void BM_DrawHudText(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawHudText)->Unit(benchmark::kMicrosecond);
 
+// One frame of level 2 with its interface, reached as a player does (arg 0: in play with the
+// HUD; arg 1: the level end screen while its numbers count up), the glyph cache warm; and the
+// same frame with the interface's canvas off, so the difference is what the interface costs.
+void BM_FrameWithInterface(benchmark::State& state) {
+  auto clock = std::make_unique<platform::VirtualClock>();
+  platform::Engine engine(std::move(clock));
+  app::RegisterGameComponents();
+  engine.SetDataDir(bench::DataDir());
+  auto previous = platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
+  app::PlayThroughFlow(engine, 2, game::GameMode::Regular);
+  for (int i = 0; i < 50; ++i) engine.Step(0.02);
+  if (state.range(0) == 1) {
+    game::components::StateGraphManager::Instance().TriggerGraphEvent(game::StateGraphVariables::Events::OnReachExit);
+    for (int i = 0; i < 70; ++i) engine.Step(0.02);  // the screen in, the count-ups under way
+  }
+  auto* canvas = engine.FindObjectOfType<platform::Canvas>();
+  const bool withInterface = state.range(1) == 1;
+  canvas->SetEnabled(withInterface);
+  auto graphics = platform::Graphics::Offscreen(1280, 720);
+  platform::SceneRenderer renderer(*graphics);
+  renderer.Draw(engine);
+  for (auto _ : state) renderer.Draw(engine);
+  platform::Store::SetCurrent(std::move(previous));
+}
+BENCHMARK(BM_FrameWithInterface)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"levelEnd", "interface"})->Unit(benchmark::kMillisecond);
+
 // Prints the figure the target is stated in: 10,000 blocks against 100 in the same view.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -111,6 +140,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     auto small = m_Times.find("BM_DrawLevel/100"), large = m_Times.find("BM_DrawLevel/10000");
     if (small != m_Times.end() && large != m_Times.end() && small->second > 0)
       std::printf("drawing 10,000 blocks / 100 blocks, same view: %.3fx (target <= 1.1x)\n", large->second / small->second);
+    for (const char* screen : {"levelEnd:0", "levelEnd:1"}) {
+      auto off = m_Times.find(std::string("BM_FrameWithInterface/") + screen + "/interface:0");
+      auto on = m_Times.find(std::string("BM_FrameWithInterface/") + screen + "/interface:1");
+      if (off != m_Times.end() && on != m_Times.end())
+        std::printf("the interface adds %.2f ms to a 1280x720 frame (%s; target < 1 ms)\n", (on->second - off->second),
+                    screen[9] == '0' ? "HUD over play" : "level end screen counting");
+    }
     if (auto hud = m_Times.find("BM_DrawHudText"); hud != m_Times.end())
       std::printf("HUD text, 40 texts at 1280x720: %.1f us a frame\n", hud->second);
   }

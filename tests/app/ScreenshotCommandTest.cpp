@@ -75,6 +75,22 @@ TEST_F(ScreenshotCommandTest, EveryScreenShapeGetsAWholePicture) {
   }
 }
 
+// Each screen is reached and drawn over the level: the picture differs from play, and the
+// same screen comes out the same twice.
+TEST_F(ScreenshotCommandTest, EveryScreenIsReachedAndDrawnTheSameEachTime) {
+  ASSERT_EQ(Run("level01 --size 320x180 --out '" + (dir / "play.png").string() + "'"), 0) << said;
+  for (const char* screen : {"menu", "menu-settings", "intro", "tutorial", "pause", "level-end", "rewarded", "ad-error",
+                             "no-internet", "disable-ads", "thank-you", "last-level"}) {
+    SCOPED_TRACE(screen);
+    fs::path file = dir / (std::string(screen) + ".png");
+    ASSERT_EQ(Run(std::string("level01 --size 320x180 --screen ") + screen + " --out '" + file.string() + "'"), 0) << said;
+    EXPECT_NE(said.find(screen), std::string::npos) << said;
+    EXPECT_NE(Bytes(file), Bytes(dir / "play.png"));
+  }
+  ASSERT_EQ(Run("level01 --size 320x180 --screen level-end --out '" + (dir / "again.png").string() + "'"), 0) << said;
+  EXPECT_EQ(Bytes(dir / "again.png"), Bytes(dir / "level-end.png"));
+}
+
 TEST_F(ScreenshotCommandTest, BadArgumentsAreRefusedWithTheirReason) {
   struct Case {
     const char* args;
@@ -86,6 +102,8 @@ TEST_F(ScreenshotCommandTest, BadArgumentsAreRefusedWithTheirReason) {
       {"level02 --at 1 --taps 0.5,soon --out x.png", "soon"},
       {"nosuchlevel --at 1 --out x.png", "nosuchlevel"},
       {"level02 --at -1 --out x.png", "--at"},
+      {"level02 --screen credits --out x.png", "--screen"},
+      {"level02 --screen tutorial --out x.png", "has no tutorial"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -167,11 +167,31 @@ void Painter::RoundedRect(Vector2 min, Vector2 max, float radius, Color color) {
     Rect(min, max, color);
     return;
   }
-  int quarter = std::max(2, Segments(radius) / 4);
-  std::vector<Vector2> outline;
-  outline.reserve(static_cast<size_t>(quarter + 1) * 4);
+  const int quarter = std::max(2, Segments(radius) / 4);
   const Vector2 corners[4] = {{max.x - radius, max.y - radius}, {min.x + radius, max.y - radius},
                               {min.x + radius, min.y + radius}, {max.x - radius, min.y + radius}};
+  if (Graded(color).a >= 1 && m_Blend == BlendMode::Blend) {
+    // Opaque: three rectangles for the renderer's own fill, far cheaper for a big panel than
+    // triangles, and a quarter disc at each corner; the side rectangles and the discs' centres
+    // reach a pixel into their neighbours so that no seam shows between the two ways of filling.
+    const float pixel = 1.5f / std::max(m_PixelScale, 1e-6f);
+    Rect({min.x + radius, min.y}, {max.x - radius, max.y}, color);
+    Rect({min.x, min.y + radius - pixel}, {min.x + radius, max.y - radius + pixel}, color);
+    Rect({max.x - radius, min.y + radius - pixel}, {max.x, max.y - radius + pixel}, color);
+    const Vector2 inward[4] = {{-pixel, -pixel}, {pixel, -pixel}, {pixel, pixel}, {-pixel, pixel}};
+    for (int c = 0; c < 4; ++c) {
+      const int centre = Add(corners[c] + inward[c], color);
+      for (int k = 0; k <= quarter; ++k) {
+        float t = (c * 90.0f + 90.0f * k / quarter) * Pi / 180.0f;
+        Add(corners[c] + Vector2{std::cos(t), std::sin(t)} * radius, color);
+        if (k > 0) m_Indices.insert(m_Indices.end(), {centre, centre + k, centre + k + 1});
+      }
+    }
+    if (m_Vertices.size() > MaxBatchVertices) Flush();
+    return;
+  }
+  std::vector<Vector2> outline;
+  outline.reserve(static_cast<size_t>(quarter + 1) * 4);
   for (int c = 0; c < 4; ++c)
     for (int k = 0; k <= quarter; ++k) {
       float t = (c * 90.0f + 90.0f * k / quarter) * Pi / 180.0f;

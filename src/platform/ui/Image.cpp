@@ -28,6 +28,25 @@ void Fill(Painter& p, ImageShape shape, Vector2 lo, Vector2 hi, float radius, Co
   }
 }
 
+// The band inside the edge alone, as strips and corner arcs: a translucent outline over a
+// whole panel would blend every pixel of it once more.
+void Outline(Painter& p, ImageShape shape, Vector2 lo, Vector2 hi, float radius, float width, Color color) {
+  const Vector2 size = hi - lo;
+  if (shape == ImageShape::Circle) {
+    const float r = std::min(size.x, size.y) * 0.5f;
+    p.Ring((lo + hi) * 0.5f, std::max(0.0f, r - width), r, color);
+    return;
+  }
+  float r = shape == ImageShape::Rect ? 0 : shape == ImageShape::Pill ? std::min(size.x, size.y) * 0.5f : radius;
+  r = std::clamp(r, width, std::min(size.x, size.y) * 0.5f);
+  p.Rect({lo.x + r, hi.y - width}, {hi.x - r, hi.y}, color);
+  p.Rect({lo.x + r, lo.y}, {hi.x - r, lo.y + width}, color);
+  p.Rect({lo.x, lo.y + r}, {lo.x + width, hi.y - r}, color);
+  p.Rect({hi.x - width, lo.y + r}, {hi.x, hi.y - r}, color);
+  const Vector2 corners[4] = {{hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}, {hi.x - r, lo.y + r}};
+  for (int c = 0; c < 4; ++c) p.Arc(corners[c], r - width, r, c * 90.0f, c * 90.0f + 90.0f, color);
+}
+
 }  // namespace
 
 void Image::Describe(Fields<Image>& f) {
@@ -53,10 +72,22 @@ void Image::DrawGraphic(UiDrawContext& context) const {
   p.SetBlend(BlendMode::Blend);
   const Color fill = Faded(color, context.alpha);
   Vector2 lo = r.min, hi = r.max;
-  if (shadow > 0 && shape != ImageShape::None)
-    Fill(p, shape, lo - Vector2{0, shadow}, hi - Vector2{0, shadow}, cornerRadius, {0, 0, 0, 0.28f * fill.a});
+  if (shadow > 0 && shape != ImageShape::None) {
+    // A soft lip under the bottom edge only: the shape hides the rest of a full shadow, and
+    // blending all of it would cost a second fill of the shape.
+    const Color dark{0, 0, 0, 0.28f * fill.a};
+    const Vector2 size = hi - lo;
+    const float r = shape == ImageShape::Rect ? 0
+                    : shape == ImageShape::RoundedRect ? std::min(cornerRadius, std::min(size.x, size.y) * 0.5f)
+                                                       : std::min(size.x, size.y) * 0.5f;
+    const float inset = r * 0.3f;
+    if (shape == ImageShape::Circle)
+      p.Arc((lo + hi) * 0.5f - Vector2{0, shadow}, std::max(0.0f, r - shadow * 1.5f), r, 200, 340, dark);
+    else
+      p.RoundedRect({lo.x + inset, lo.y - shadow}, {hi.x - inset, lo.y + std::max(r, shadow)}, std::max(r, shadow), dark);
+  }
   if (outlineColor && outlineWidth > 0 && shape != ImageShape::None) {
-    Fill(p, shape, lo, hi, cornerRadius, Faded(Palette::Resolve(*outlineColor), context.alpha));
+    Outline(p, shape, lo, hi, cornerRadius, outlineWidth, Faded(Palette::Resolve(*outlineColor), context.alpha));
     lo += Vector2{outlineWidth, outlineWidth};
     hi -= Vector2{outlineWidth, outlineWidth};
   }
@@ -72,9 +103,14 @@ void Image::DrawGraphic(UiDrawContext& context) const {
         const Vector2 c = (lo + hi) * 0.5f;
         p.Circle(c + Vector2{0, r * 0.35f}, r * 0.55f, gloss);
       } else {
-        const Vector2 a{lo.x + inset, (lo.y + hi.y) * 0.5f}, b{hi.x - inset, hi.y - inset * 0.6f};
-        const float radius = std::min(std::max(0.0f, cornerRadius - inset), (b.y - a.y) * 0.5f);
-        if (b.x > a.x && b.y > a.y) p.RoundedRect(a, b, shape == ImageShape::Rect ? 0 : radius, gloss);
+        // A band over the straight part of the top: a plain rectangle, which the renderer
+        // blends far faster than a rounded shape.
+        const float r = shape == ImageShape::Rect ? 0
+                        : shape == ImageShape::Pill ? std::min(size.x, size.y) * 0.5f
+                                                    : std::min(cornerRadius, std::min(size.x, size.y) * 0.5f);
+        const float side = std::max(inset, r * 0.8f);
+        const Vector2 a{lo.x + side, (lo.y + hi.y) * 0.5f + inset * 0.2f}, b{hi.x - side, hi.y - inset * 0.6f};
+        if (b.x > a.x && b.y > a.y) p.Rect(a, b, gloss);
       }
     }
   }
