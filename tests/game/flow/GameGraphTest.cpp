@@ -24,12 +24,21 @@ struct RecordingContainer : platform::Component, platform::GraphStateContainer {
 
 class GameGraphTest : public testing_support::EngineFixture {
  protected:
-  // The level's HUD, which the graph shows as the intro begins.
-  static void HudPanel() {
+  // The game's graph run in a level scene of its own, with the HUD the graph shows as the
+  // intro begins, stepped once: into play, as no timeline waits.
+  platform::StateMachine& StartInLevel() {
+    engine().ResetScene("Level");
     auto& ui = platform::SceneObject::Create("Interface");
     auto& safe = platform::SceneObject::Create("Safe", &ui);
     auto& panels = platform::SceneObject::Create("Panels", &safe);
     platform::SceneObject::Create("HUD", &panels).SetActive(false);
+    auto& object = platform::SceneObject::Create("Flow");
+    object.AddComponent<RecordingContainer>();
+    auto& machine = object.AddComponent<platform::StateMachine>();
+    machine.ObjectVariables().Set(game::StateGraphVariables::MenuSceneName, std::string("Menu"));
+    machine.SetGraph({platform::GraphAssets::Load("game")});
+    engine().Step();
+    return machine;
   }
   GameGraphTest() {
     platform::GraphVariables::ResetApplication();
@@ -60,14 +69,7 @@ TEST_F(GameGraphTest, TheGameGraphLoadsAndBindsEveryFlowState) {
 
 TEST_F(GameGraphTest, TheLevelFlowFollowsTheWiring) {
   InstantTimelines();
-  engine().ResetScene("Level");
-  HudPanel();
-  auto& object = platform::SceneObject::Create("Flow");
-  object.AddComponent<RecordingContainer>();
-  auto& machine = object.AddComponent<platform::StateMachine>();
-  machine.ObjectVariables().Set(game::StateGraphVariables::MenuSceneName, std::string("Menu"));
-  machine.SetGraph({platform::GraphAssets::Load("game")});
-  engine().Step();
+  platform::StateMachine& machine = StartInLevel();
   ASSERT_EQ(machine.CurrentStateName(), "Play");
 
   struct Step {
@@ -104,14 +106,7 @@ TEST_F(GameGraphTest, TheLevelFlowFollowsTheWiring) {
 }
 
 TEST_F(GameGraphTest, LosingThePlayersAttentionPausesPlayUntilThePlayerResumes) {
-  engine().ResetScene("Level");
-  HudPanel();
-  auto& object = platform::SceneObject::Create("Flow");
-  object.AddComponent<RecordingContainer>();
-  auto& machine = object.AddComponent<platform::StateMachine>();
-  machine.ObjectVariables().Set(game::StateGraphVariables::MenuSceneName, std::string("Menu"));
-  machine.SetGraph({platform::GraphAssets::Load("game")});
-  engine().Step();
+  platform::StateMachine& machine = StartInLevel();
   ASSERT_EQ(machine.CurrentStateName(), "Play");
 
   engine().SetApplicationPaused(true);
