@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/Canvas.h"
 
 namespace app {
 namespace {
@@ -59,6 +62,8 @@ class ScreenshotCommand : public Subcommand {
     command.add_option("--size", m_Size, "picture size in pixels, WIDTHxHEIGHT (default 1280x720)");
     command.add_option("--graphics", m_Graphics, "the graphics setting: low (the default of a new player) or high")
         ->check(CLI::IsMember({"low", "high"}));
+    command.add_option("--safe-insets", m_Insets,
+                       "pixels of the screen the interface keeps clear, LEFT,TOP,RIGHT,BOTTOM (a phone's notch)");
     command.add_option("--out", m_Out, "PNG file to write")->required();
   }
 
@@ -68,6 +73,19 @@ class ScreenshotCommand : public Subcommand {
       std::cerr << fmt::format("--size: '{}' is not WIDTHxHEIGHT with sides of 16 to 8192 pixels\n", m_Size);
       return 2;
     }
+    platform::SafeInsets insets;
+    if (!m_Insets.empty()) {
+      float v[4];
+      char tail = 0;
+      if (std::sscanf(m_Insets.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4 ||
+          !std::all_of(v, v + 4, [&](float x) { return x >= 0 && x < std::min(width, height) / 2.0f; })) {
+        std::cerr << fmt::format("--safe-insets: '{}' is not four pixel counts LEFT,TOP,RIGHT,BOTTOM under half the picture\n",
+                                 m_Insets);
+        return 2;
+      }
+      insets = {v[0], v[1], v[2], v[3]};
+    }
+    platform::Canvas::SetSafeInsets(insets);
     std::vector<double> taps;
     try {
       taps = ParseTaps(m_Taps);
@@ -103,6 +121,7 @@ class ScreenshotCommand : public Subcommand {
  private:
   std::string m_Level = "1", m_Taps, m_Out;
   std::string m_Screen = "play";
+  std::string m_Insets;
   std::string m_Mode = "regular";
   std::string m_Size = "1280x720";
   std::string m_Graphics = "low";

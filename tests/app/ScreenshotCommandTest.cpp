@@ -103,6 +103,8 @@ TEST_F(ScreenshotCommandTest, BadArgumentsAreRefusedWithTheirReason) {
       {"nosuchlevel --at 1 --out x.png", "nosuchlevel"},
       {"level02 --at -1 --out x.png", "--at"},
       {"level02 --screen credits --out x.png", "--screen"},
+      {"level02 --safe-insets 10,0,10 --out x.png", "--safe-insets"},
+      {"level02 --size 320x180 --safe-insets 0,0,200,0 --out x.png", "--safe-insets"},
       {"level02 --screen tutorial --out x.png", "has no tutorial"},
   };
   for (const Case& c : cases) {
