@@ -273,8 +273,14 @@ void TilemapRenderer::AddCell(Vector3Int cell, const TileLook& look, const TileL
   const Color grass = surface, grassEdge = Scale(grass, 0.55f), grassLight = Scale(grass, 1.22f);
   const float x = static_cast<float>(cell.x), y = static_cast<float>(cell.y), w = outlineWidth;
   const Vector2 bl{x, y}, br{x + 1, y}, tr{x + 1, y + 1}, tl{x, y + 1};
-  auto& [bp, bc, bi] = base;
-  auto& [op, oc, oi] = overlay;
+  // Named references, not structured bindings: lambdas below capture them, which clang 14
+  // does not allow for bindings.
+  auto& bp = base.positions;
+  auto& bc = base.colors;
+  auto& bi = base.indices;
+  auto& op = overlay.positions;
+  auto& oc = overlay.colors;
+  auto& oi = overlay.indices;
   const bool square = look.shape == TileShape::Square;
   const bool triangle = !square && look.shape != TileShape::Spikes;
   const bool grassy = look.decor == TileDecor::Grass;
