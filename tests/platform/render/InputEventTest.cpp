@@ -45,6 +45,11 @@ TEST(InputEvent, WindowEventsMeanTapsPauseQuitAndAttention) {
   finger.tfinger.y = 0.25f;
   SDL_Event keyUp = Key(SDLK_SPACE);
   keyUp.type = SDL_KEYUP;
+  // Buttons act on the press: the release and a lifted finger are nothing.
+  SDL_Event mouseUp = Mouse(SDL_BUTTON_LEFT);
+  mouseUp.type = SDL_MOUSEBUTTONUP;
+  SDL_Event fingerUp = finger;
+  fingerUp.type = SDL_FINGERUP;
   struct Case {
     const char* what;
     SDL_Event event;
@@ -55,6 +60,8 @@ TEST(InputEvent, WindowEventsMeanTapsPauseQuitAndAttention) {
       {"right click", Mouse(SDL_BUTTON_RIGHT), InputAction::None},
       {"a finger's made-up mouse press", Mouse(SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), InputAction::None},
       {"finger down", finger, InputAction::Tap},
+      {"left button released", mouseUp, InputAction::None},
+      {"finger lifted", fingerUp, InputAction::None},
       {"space", Key(SDLK_SPACE), InputAction::Tap},
       {"enter", Key(SDLK_RETURN), InputAction::Tap},
       {"keypad enter", Key(SDLK_KP_ENTER), InputAction::Tap},
