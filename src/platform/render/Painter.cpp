@@ -172,10 +172,13 @@ void Painter::RoundedRect(Vector2 min, Vector2 max, float radius, Color color) {
                               {min.x + radius, min.y + radius}, {max.x - radius, min.y + radius}};
   if (Graded(color).a >= 1 && m_Blend == BlendMode::Blend) {
     // Opaque: three rectangles for the renderer's own fill, far cheaper for a big panel than
-    // triangles, and a quarter disc at each corner; the side rectangles and the discs' centres
-    // reach a pixel into their neighbours so that no seam shows between the two ways of filling.
+    // triangles, and a quarter disc at each corner; the rectangles and the discs' centres
+    // reach a pixel into their neighbours so that no seam shows between the two ways of filling
+    // (the software renderer's fans leave a column open beside the middle rectangle at the top
+    // and bottom edges otherwise).
     const float pixel = 1.5f / std::max(m_PixelScale, 1e-6f);
-    Rect({min.x + radius, min.y}, {max.x - radius, max.y}, color);
+    const float reach = std::min(pixel, radius);
+    Rect({min.x + radius - reach, min.y}, {max.x - radius + reach, max.y}, color);
     Rect({min.x, min.y + radius - pixel}, {min.x + radius, max.y - radius + pixel}, color);
     Rect({max.x - radius, min.y + radius - pixel}, {max.x, max.y - radius + pixel}, color);
     const Vector2 inward[4] = {{-pixel, -pixel}, {pixel, -pixel}, {pixel, pixel}, {-pixel, pixel}};
