@@ -23,17 +23,19 @@ class NoFillProvider final : public AdsProvider {
 };
 
 std::unique_ptr<AdsProvider>& Installed() {
-  static std::unique_ptr<AdsProvider> provider = std::make_unique<NoFillProvider>();
+  static std::unique_ptr<AdsProvider> provider = MakeNeverFillProvider();
   return provider;
 }
 
 }  // namespace
 
+std::unique_ptr<AdsProvider> MakeNeverFillProvider() { return std::make_unique<NoFillProvider>(); }
+
 AdsProvider& AdsProvider::Current() { return *Installed(); }
 
 std::unique_ptr<AdsProvider> AdsProvider::SetCurrent(std::unique_ptr<AdsProvider> provider) {
   std::unique_ptr<AdsProvider> previous = std::move(Installed());
-  Installed() = provider ? std::move(provider) : std::make_unique<NoFillProvider>();
+  Installed() = provider ? std::move(provider) : MakeNeverFillProvider();
   return previous;
 }
 

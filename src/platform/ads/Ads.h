@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Enum.h"
 #include "platform/core/Signal.h"
 
 namespace platform::ads {
+
+/// The two kinds of full-screen ad the game shows.
+enum class AdKind : int32_t { Interstitial, Rewarded };
 
 /// Why an ad did not load or show.
 struct AdError {
@@ -88,4 +92,16 @@ class AdsProvider {
   static std::unique_ptr<AdsProvider> SetCurrent(std::unique_ptr<AdsProvider> provider);
 };
 
+/// A provider whose loads answer, on the next frame, that there is no ad (the one in use
+/// until another is set).
+std::unique_ptr<AdsProvider> MakeNeverFillProvider();
+
 }  // namespace platform::ads
+
+namespace platform {
+template <>
+struct EnumNames<ads::AdKind> {
+  static constexpr std::pair<ads::AdKind, const char*> Values[] = {{ads::AdKind::Interstitial, "interstitial"},
+                                                                   {ads::AdKind::Rewarded, "rewarded"}};
+};
+}  // namespace platform
