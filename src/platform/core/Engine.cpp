@@ -252,6 +252,9 @@ std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const
 
 void Engine::AddSystem(EngineSystem& system) { m_Systems.push_back(&system); }
 void Engine::RemoveSystem(EngineSystem& system) { std::erase(m_Systems, &system); }
+bool Engine::HasSystem(const EngineSystem& system) const {
+  return std::find(m_Systems.begin(), m_Systems.end(), &system) != m_Systems.end();
+}
 
 Engine::TimerId Engine::AddRealTimer(double delaySeconds, std::function<void()> fn) {
   TimerId id = m_NextTimer++;

@@ -159,6 +159,7 @@ class Engine {
   // Systems, routines, timers, main-thread work
   void AddSystem(EngineSystem& system);
   void RemoveSystem(EngineSystem& system);
+  bool HasSystem(const EngineSystem& system) const;
   RoutineScheduler& Routines() { return m_Routines; }
   using TimerId = uint64_t;
   /// Calls fn on the main thread once delaySeconds of real time have passed.

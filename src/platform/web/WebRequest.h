@@ -7,6 +7,7 @@
 
 #include "platform/async/Task.h"
 #include "platform/data/Fields.h"
+#include "platform/web/NetworkRoute.h"
 
 namespace platform {
 
@@ -25,7 +26,8 @@ struct EnumNames<WebResult> {
 /// it, the engine polls every transfer once a frame, and the task Send returned ends on the
 /// main thread when the exchange is over, whatever its result. Headers are sent in the order
 /// set (setting a name again replaces its value). Hold the shared pointer while it runs;
-/// dropping the last one aborts it. Main thread only.
+/// dropping the last one aborts it (the task still ends, with nothing left to read). Settings
+/// made after Send change nothing. Main thread only.
 class WebRequest {
  public:
   static std::shared_ptr<WebRequest> Get(std::string url);
@@ -36,10 +38,14 @@ class WebRequest {
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
+  /// Throws std::invalid_argument for a name that is no HTTP token or a value with a line
+  /// break or NUL, either of which would let it write more than one header.
   WebRequest& SetHeader(std::string name, std::string value);
-  /// Seconds to connect and for the whole exchange (defaults 10 and 30).
+  /// Seconds to connect and for the whole exchange (defaults 10 and 30); a value that is not
+  /// a positive number leaves that limit as it was.
   WebRequest& SetTimeouts(double connectSeconds, double totalSeconds);
-  /// Whether the response body is kept (on by default; off: Text stays empty).
+  /// Whether the response body is kept (on by default; off: Text stays empty). A kept body
+  /// over 8 MiB ends the exchange as a DataProcessingError.
   WebRequest& KeepResponse(bool keep);
 
   /// Starts the exchange; a second call returns the same task.
@@ -68,7 +74,8 @@ class WebRequest {
   std::unique_ptr<Impl> m_Impl;
 };
 
-/// The web layer as a whole.
+/// The web layer as a whole. It joins the running engine's frame at the first Send, Poll or
+/// SetOffline of that engine's life, and from then on keeps the engine's reachability.
 class WebRequests {
  public:
   WebRequests() = delete;
@@ -81,6 +88,9 @@ class WebRequests {
   /// Moves every transfer on and completes those that are over; the engine calls it once a
   /// frame (tests may call it too).
   static void Poll();
+  /// Where the engine's reachability comes from: a default route out of this machine, read
+  /// every 5 s of the engine's real time while the web layer is part of its frame.
+  static void SetNetworkRoute(NetworkRoute route);
 };
 
 }  // namespace platform

@@ -1,0 +1,216 @@
+#pragma once
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/web/WebRequest.h"
+#include "support/EngineFixture.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace platform {
+inline void PrintTo(WebResult result, std::ostream* os) { *os << EnumToString(result); }
+}  // namespace platform
+
+namespace web_test {
+
+using Clock = std::chrono::steady_clock;
+
+/// What the server saw of the last request to /echo.
+struct SeenRequest {
+  std::string body;
+  httplib::Headers headers;
+};
+
+/// A loopback server with every route the tests use, and an engine whose frames run the
+/// web layer. Real network time passes whatever the engine's virtual clock says.
+class WebFixture : public testing_support::EngineFixture {
+ protected:
+  WebFixture()
+      : server([this](httplib::Server& s) { Routes(s); }, 128) {}
+  ~WebFixture() override {
+    platform::WebRequests::SetOffline(false);
+    platform::WebRequests::SetNetworkRoute(platform::NetworkRoute());
+  }
+
+  std::string Url(std::string_view path) const { return server.Url(path); }
+
+  struct Outcome {
+    bool done = false;
+    double worstPoll = 0;  // seconds
+  };
+  /// Polls and steps frames, with short real sleeps, until `done` holds or `seconds` of real
+  /// time have passed; times every Poll.
+  Outcome PollUntil(const std::function<bool()>& done, double seconds = 20) {
+    Outcome out;
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!(out.done = done()) && Clock::now() < deadline) {
+      auto start = Clock::now();
+      platform::WebRequests::Poll();
+      out.worstPoll = std::max(out.worstPoll, std::chrono::duration<double>(Clock::now() - start).count());
+      engine().Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return out;
+  }
+  /// Sends and runs the exchange to its end.
+  bool Run(platform::WebRequest& request, double seconds = 20) {
+    (void)request.Send();
+    return PollUntil([&] { return request.IsDone(); }, seconds).done;
+  }
+
+  SeenRequest LastEcho() {
+    std::lock_guard lock(mutex);
+    return seen;
+  }
+
+  std::mutex mutex;
+  SeenRequest seen;
+  std::atomic<int> hits{0};
+  std::atomic<int> waiting{0};  // handlers holding their answer back now
+  testing_support::LoopbackHttpServer server;
+
+ private:
+  void Routes(httplib::Server& s) {
+    s.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+      ++hits;
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    s.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
+    s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1]);
+      res.set_content("status " + std::string(req.matches[1]), "text/plain");
+    });
+    s.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(mutex);
+        seen = {req.body, req.headers};
+      }
+      res.set_content(req.body, "text/plain");
+    });
+    s.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      int left = std::stoi(req.matches[1]);
+      if (left == 0) res.set_content("arrived", "text/plain");
+      else res.set_redirect("/redirect/" + std::to_string(left - 1));
+    });
+    s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    s.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
+    });
+    // No length given: the cap must hold while the body streams in.
+    s.Get(R"(/stream/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      auto left = std::make_shared<size_t>(std::stoul(req.matches[1]));
+      res.set_chunked_content_provider("application/octet-stream", [left](size_t, httplib::DataSink& sink) {
+        if (*left == 0) {
+          sink.done();
+          return true;
+        }
+        size_t n = std::min<size_t>(*left, 64 * 1024);
+        std::string chunk(n, 'y');
+        *left -= n;
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
+    s.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+      ++waiting;
+      server.WaitForStop(60);
+      --waiting;
+      res.set_content("late", "text/plain");
+    });
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      ++waiting;
+      server.WaitForStop(1.0);
+      --waiting;
+      res.set_content("slow", "text/plain");
+    });
+  }
+};
+
+/// A server that answers every connection with one fixed response and keeps each request's
+/// bytes as they came, which httplib does not (it sorts the headers).
+class RawHttpServer {
+ public:
+  explicit RawHttpServer(std::string response) : m_Response(std::move(response)) {
+    m_Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_Socket < 0 || ::bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_Socket, 16) != 0 || ::getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no loopback port for the raw server");
+    m_Port = ntohs(address.sin_port);
+    m_Thread = std::thread([this] { Serve(); });
+  }
+  ~RawHttpServer() {
+    m_Stopping = true;
+    m_Thread.join();
+    ::close(m_Socket);
+  }
+
+  std::string Url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + std::string(path); }
+  std::vector<std::string> Requests() {
+    std::lock_guard lock(m_Mutex);
+    return m_Requests;
+  }
+
+ private:
+  void Serve() {
+    while (!m_Stopping) {
+      pollfd ready{m_Socket, POLLIN, 0};
+      if (::poll(&ready, 1, 10) <= 0) continue;
+      int connection = ::accept(m_Socket, nullptr, nullptr);
+      if (connection < 0) continue;
+      std::string request = ReadRequest(connection);
+      {
+        std::lock_guard lock(m_Mutex);
+        m_Requests.push_back(request);
+      }
+      (void)!::write(connection, m_Response.data(), m_Response.size());
+      ::close(connection);
+    }
+  }
+
+  // Headers, then as many body bytes as Content-Length says.
+  std::string ReadRequest(int connection) {
+    std::string text;
+    char buffer[4096];
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline && !m_Stopping) {
+      size_t end = text.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        size_t length = 0;
+        if (size_t at = text.find("Content-Length: "); at != std::string::npos && at < end)
+          length = std::stoul(text.substr(at + 16));
+        if (text.size() >= end + 4 + length) return text;
+      }
+      pollfd ready{connection, POLLIN, 0};
+      if (::poll(&ready, 1, 10) <= 0) continue;
+      ssize_t n = ::read(connection, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+
+  std::string m_Response;
+  int m_Socket = -1;
+  int m_Port = 0;
+  std::atomic<bool> m_Stopping{false};
+  std::thread m_Thread;
+  std::mutex m_Mutex;
+  std::vector<std::string> m_Requests;
+};
+
+}  // namespace web_test
