@@ -12,6 +12,9 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "platform/ads/MakeAdsProvider.h"
+#include "platform/web/WebRequest.h"
+
 #include "app/DataDir.h"
 #include "app/GameRegistry.h"
 #include "app/Subcommand.h"
@@ -38,6 +41,21 @@ struct GameOptions {
   int64_t frames = 0;
 };
 
+// The --ads names, from the list the provider maker gives.
+std::vector<std::string> AdModes() {
+  std::vector<std::string> names;
+  std::string all = platform::ads::AdsProviderModes();
+  for (size_t at = 0; at <= all.size();) {
+    size_t comma = all.find(',', at);
+    if (comma == std::string::npos) comma = all.size();
+    std::string name = all.substr(at, comma - at);
+    name.erase(0, name.find_first_not_of(' '));
+    if (!name.empty()) names.push_back(name);
+    at = comma + 1;
+  }
+  return names;
+}
+
 int RunGame(const CommonOptions& options, const GameOptions& game) {
   const bool headless = game.headless;
   const int64_t frames = game.frames;
@@ -47,6 +65,13 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
   RegisterGameComponents();
   platform::Engine engine;
   engine.SetDataDir(dataDir);
+  platform::WebRequests::SetOffline(options.offline);
+  try {
+    platform::ads::AdsProvider::SetCurrent(platform::ads::MakeAdsProvider(options.ads));
+  } catch (const std::exception& e) {
+    platform::Log::Error(fmt::format("cannot start the test ads: {}", e.what()));
+    return 2;
+  }
   platform::Random::Seed(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
   std::filesystem::path storeFile =
       options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
@@ -104,6 +129,9 @@ int RunCommandLine(int argc, char** argv) {
   cli.add_option("--log-level", options.logLevel, "least level written to stderr")
       ->check(CLI::IsMember({"info", "error", "exception"}));
   cli.add_flag("--headless", game.headless, "run without a window");
+  cli.add_option("--ads", options.ads, "the test ads: " + platform::ads::AdsProviderModes() + " (default normal)")
+      ->check(CLI::IsMember(AdModes()));
+  cli.add_flag("--offline", options.offline, "touch no network: the connection probe reads no connection");
   cli.add_flag("--fullscreen", game.fullscreen, "start full screen (F11 switches)");
   cli.add_option("--renderer", game.renderer, "auto: the GPU when there is one; software: always the CPU")
       ->check(CLI::IsMember({"auto", "software"}));

@@ -1,5 +1,6 @@
 #include "app/GameRegistry.h"
 
+#include "game/ads/RegisterAdsComponents.h"
 #include "game/flow/RegisterFlowComponents.h"
 #include "game/hero/RegisterHeroComponents.h"
 #include "game/level_objects/RegisterLevelComponents.h"
@@ -28,6 +29,7 @@ void RegisterGameComponents() {
   platform::RegisterAudioComponents(registry);
   game::RegisterSoundComponents(registry);
   game::RegisterInterfaceComponents(registry);
+  game::RegisterAdsComponents(registry);
 }
 
 }  // namespace app

@@ -4,7 +4,9 @@
 
 #include "app/DataDir.h"
 #include "app/GameRegistry.h"
+#include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
+#include "platform/web/WebRequest.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/store/MemoryStore.h"
@@ -47,6 +49,9 @@ std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options) {
   engine->SetDataDir(FindDataDir(options));
   platform::Random::Seed(options.seedGiven ? options.seed : 0);
   platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
+  // Tools are repeatable: no network, no ads.
+  platform::WebRequests::SetOffline(true);
+  platform::ads::AdsProvider::SetCurrent(nullptr);
   return engine;
 }
 

@@ -23,6 +23,10 @@ struct CommonOptions {
   uint64_t seed = 0;
   bool seedGiven = false;
   std::string logLevel = "info";
+  /// The test ads' behaviour (the game in a window or headless; tools never show ads).
+  std::string ads = "normal";
+  /// Nothing touches the network.
+  bool offline = false;
 };
 
 /// A command of the rollhop front end (`rollhop graph`, `rollhop simulate`, …). Each lives in

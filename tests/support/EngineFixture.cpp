@@ -5,6 +5,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/graph/GraphVariables.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/web/WebRequest.h"
 
 namespace testing_support {
 
@@ -15,6 +16,8 @@ EngineFixture::EngineFixture() {
   const char* data = std::getenv("ROLLHOP_DATA_DIR");
   m_Engine->SetDataDir(data ? data : "data");
   m_PreviousStore = platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
+  // Tests never reach the internet; those of the web layer turn it back on for loopback.
+  platform::WebRequests::SetOffline(true);
   platform::Log::SetStderr(false);
 }
 

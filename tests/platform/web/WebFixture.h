@@ -36,8 +36,9 @@ struct SeenRequest {
 /// web layer. Real network time passes whatever the engine's virtual clock says.
 class WebFixture : public testing_support::EngineFixture {
  protected:
-  WebFixture()
-      : server([this](httplib::Server& s) { Routes(s); }, 128) {}
+  WebFixture() : server([this](httplib::Server& s) { Routes(s); }, 128) {
+    platform::WebRequests::SetOffline(false);  // the fixture's engine starts offline
+  }
   ~WebFixture() override {
     platform::WebRequests::SetOffline(false);
     platform::WebRequests::SetNetworkRoute(platform::NetworkRoute());

@@ -1,6 +1,7 @@
 #include "game/flow/states/BuildLevelState.h"
 
 #include "game/flow/StateGraphManager.h"
+#include "game/flow/states/LevelEndAdState.h"
 #include "game/hero/HeroPhysics.h"
 #include "game/hero/HeroSkin.h"
 #include "game/hero/HeroVisibility.h"
@@ -16,6 +17,7 @@ namespace {
 
 HeroSkins ChosenSkin() {
   if (components::GameStatus::Instance().Mode == GameMode::Rewarded) return HeroSkins::Rewarded;
+  if (LevelEndAdState::IsAdsDisable()) return HeroSkins::Donated;
   return HeroSkins::Regular;
 }
 

@@ -1,7 +1,10 @@
 #include "game/flow/states/DonationGivenState.h"
 
+#include "game/progress/GameStatus.h"
+
 namespace game {
 
-void DonationGivenState::OnEnter() {}
+// The analytics event of disabled ads comes with the analytics client.
+void DonationGivenState::OnEnter() { components::GameStatus::Instance().DisableAds(); }
 
 }  // namespace game

@@ -1,9 +1,12 @@
 #include "game/flow/states/HeroHitState.h"
 
+#include "game/ads/RewardedSystem.h"
+#include "game/flow/StateGraphManager.h"
 #include "game/hero/HeroEffect.h"
 #include "game/hero/HeroPhysics.h"
 #include "game/presentation/sound/SoundBank.h"
 #include "game/progress/GameStatus.h"
+#include "game/progress/Singleton.h"
 
 namespace game {
 
@@ -13,6 +16,10 @@ void HeroHitState::OnEnter() {
   SoundBank::Instance().DeadSound();
   HeroPhysics::Instance().Enable(false);
   HeroEffect::Instance().PlayDeadEffect();
+  if (Singleton<RewardedSystem>::Instantiated() && RewardedSystem::Instance().ShouldShowMessage) {
+    RewardedSystem::Instance().ShowRewarded();
+    StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnRiseRewarded);
+  }
 }
 
 }  // namespace game

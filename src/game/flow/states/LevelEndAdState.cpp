@@ -1,14 +1,87 @@
 #include "game/flow/states/LevelEndAdState.h"
 
+#include <algorithm>
+
+#include "game/ads/AdMob.h"
+#include "game/ads/InternetConnection.h"
 #include "game/flow/StateGraphManager.h"
+#include "game/flow/StateGraphVariables.h"
+#include "game/progress/GameStatus.h"
+#include "game/progress/GameTimer.h"
+#include "game/progress/LevelManager.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
+namespace {
 
-// Until an ad service is in the game no ad or offer is ever due: the level end goes on.
-void LevelEndAdState::OnEnter() {
-  components::StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnDonateAdSkip);
+using namespace components;
+
+float Now() { return GameTimer::Instance().GetSecondsInGame(); }
+
+bool Connected() {
+  const InternetConnection* probe = InternetConnection::InstanceOrNull();
+  return probe && probe->IsConnected();
 }
 
-void LevelEndAdState::OnExit() {}
+}  // namespace
+
+bool LevelEndAdState::IsAdsDisable() {
+  const GameStatus& status = GameStatus::Instance();
+  const AdMob* ads = AdMob::InstanceOrNull();
+  return ads && status.LastDisableAdsTime != 0 && Now() < status.LastDisableAdsTime + ads->DisableAdsDuration();
+}
+
+bool LevelEndAdState::ShouldShowInterstitial() {
+  const AdMob* ads = AdMob::InstanceOrNull();
+  if (!ads || !ads->CanShowInterstitial()) return false;
+  if (IsAdsDisable()) return false;
+  const GameStatus& status = GameStatus::Instance();
+  if (status.LastRewardedTime == 0 && status.LastInterstitialTime == 0) return true;
+  return Now() >= std::max(status.LastRewardedTime, status.LastInterstitialTime) + ads->InterstitialTimeInterval();
+}
+
+bool LevelEndAdState::ShouldShowInternetLostPanel() {
+  if (Connected()) return false;
+  const GameStatus& status = GameStatus::Instance();
+  if (status.LastInternetLostMessageTime == 0) return true;
+  const AdMob* ads = AdMob::InstanceOrNull();
+  const float interval = ads ? ads->InterstitialTimeInterval() : 60;
+  return Now() >= status.LastInternetLostMessageTime + interval;
+}
+
+bool LevelEndAdState::ShouldShowDisableAdsPanel() {
+  const AdMob* ads = AdMob::InstanceOrNull();
+  if (!ads || !ads->CanShowRewarded()) return false;
+  const GameStatus& status = GameStatus::Instance();
+  if (status.LastDisableAdsMessageTime == 0) return true;
+  if (IsAdsDisable()) return false;
+  return Now() >= status.LastDisableAdsMessageTime + ads->DisableAdsSecondsInterval();
+}
+
+// The analytics event of a shown interstitial comes with the analytics client.
+void LevelEndAdState::SendInterstitialShowEvent() {}
+
+void LevelEndAdState::OnEnter() {
+  GameStatus& status = GameStatus::Instance();
+  const LevelManager& level = LevelManager::Instance();
+  auto& graph = StateGraphManager::Instance();
+  if (level.LevelIndex() < level.TutorialLevels()) {
+    graph.TriggerGraphEvent(StateGraphVariables::Events::OnDonateAdSkip);
+  } else if (ShouldShowInterstitial()) {
+    AdMob::Instance().ShowInterstitial();
+    status.InterstitialShowed();
+    SendInterstitialShowEvent();
+  } else if (ShouldShowInternetLostPanel()) {
+    StateGraphVariables::GetNoInternetPanel().SetActive(true);
+    status.InternetLostShowed();
+  } else if (ShouldShowDisableAdsPanel()) {
+    StateGraphVariables::GetDisableAdPanel().SetActive(true);
+    status.ShowDisableAdsMessage();
+  } else {
+    graph.TriggerGraphEvent(StateGraphVariables::Events::OnDonateAdSkip);
+  }
+}
+
+void LevelEndAdState::OnExit() { StateGraphVariables::GetDisableAdPanel().SetActive(false); }
 
 }  // namespace game

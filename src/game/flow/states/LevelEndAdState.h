@@ -3,11 +3,19 @@
 
 namespace game {
 
-/// The code state of GameManagerState::LevelEndAd.
+/// The code state of GameManagerState::LevelEndAd: an interstitial, the no-connection
+/// message, the offer of a break from ads, or nothing, whichever applies first.
 class LevelEndAdState : public AbstractCodeState {
  public:
   void OnEnter() override;
   void OnExit() override;
+
+  static bool ShouldShowInterstitial();
+  static bool ShouldShowInternetLostPanel();
+  static bool ShouldShowDisableAdsPanel();
+  /// The player took a break from ads that is still running.
+  static bool IsAdsDisable();
+  void SendInterstitialShowEvent();
 };
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #include "game/flow/states/RewardedWatchedState.h"
 
+#include "game/progress/GameStatus.h"
+
 namespace game {
 
-void RewardedWatchedState::OnEnter() {}
+void RewardedWatchedState::OnEnter() { components::GameStatus::Instance().Mode = GameMode::Rewarded; }
 void RewardedWatchedState::OnExit() {}
 
 }  // namespace game

@@ -8,6 +8,8 @@ class RiseRewardedState : public AbstractCodeState {
  public:
   void OnEnter() override;
   void OnExit() override;
+  /// Offline: whether the no-connection message is due again.
+  static bool ShouldShowInternetLostMessage();
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/flow/states/StartPlayState.h"
 
+#include "game/ads/RewardedSystem.h"
 #include "game/hero/HeroPhysics.h"
 #include "game/hero/HeroVisibility.h"
 #include "game/level_objects/camera/LevelStartTimeline.h"
@@ -12,6 +13,7 @@ namespace game {
 
 void StartPlayState::OnEnter() {
   using namespace components;
+  Singleton<RewardedSystem>::Instantiate();
   HeroVisibility::Instance().Visible(true);
   Singleton<LevelStartTimeline>::Destroy();
   HeroPhysics::Instance().Enable(true);

@@ -1,0 +1,252 @@
+#include "game/ads/AdMob.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "game/flow/StateGraphManager.h"
+#include "game/progress/GameStatus.h"
+#include "game/progress/Singleton.h"
+#include "game/utils/Locks.h"
+#include "game/utils/Promises.h"
+#include "platform/async/Delay.h"
+#include "platform/core/Log.h"
+
+namespace game::components {
+namespace {
+
+using platform::ads::AdError;
+using platform::ads::AdsProvider;
+using Events = StateGraphVariables::Events;
+
+// The waits before a load and after a failed interstitial load, in real seconds.
+constexpr double LoadWait = 0.1;
+
+void LogFailure(std::exception_ptr error, const char* where) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    platform::Log::Error(fmt::format("AdMob: {}: {}", where, e.what()));
+  } catch (...) {
+    platform::Log::Error(fmt::format("AdMob: {}: unknown error", where));
+  }
+}
+
+// A promise that ends when the ad closes (no error) or fails to show (its error).
+std::shared_ptr<utils::Promise<std::optional<AdError>>> CloseOf(platform::ads::FullScreenAd& ad) {
+  return std::make_shared<utils::Promise<std::optional<AdError>>>(
+      [&ad](std::function<void(std::optional<AdError>)> resolve, auto) {
+        ad.FullScreenContentClosed().Connect([resolve] { resolve(std::nullopt); });
+        ad.FullScreenContentFailed().Connect([resolve](const AdError& e) { resolve(e); });
+      });
+}
+
+}  // namespace
+
+void AdMob::Describe(platform::Fields<AdMob>& f) {
+  f.Add("rewardedAdUnitId", &AdMob::rewardedAdUnitId)
+      .Add("interstitialAdUnitId", &AdMob::interstitialAdUnitId)
+      .Add("interstitialTimeInterval", &AdMob::interstitialTimeInterval)
+      .Add("disableAdsSecondsInterval", &AdMob::disableAdsSecondsInterval)
+      .Add("disableAdsSecondsDuration", &AdMob::disableAdsSecondsDuration)
+      .Add("waitForEarnRewardedSeconds", &AdMob::waitForEarnRewardedSeconds);
+}
+
+AdMob& AdMob::Instance() { return Singleton<AdMob>::Instance(); }
+AdMob* AdMob::InstanceOrNull() { return Singleton<AdMob>::Instantiated() ? &Singleton<AdMob>::Instance() : nullptr; }
+
+AdMob::AdMob() = default;
+
+AdMob::~AdMob() {
+  *m_Alive = false;
+  if (m_CloseRewardedPromise) m_CloseRewardedPromise->Cancel();
+  if (m_EarnRewardedPromise) m_EarnRewardedPromise->Cancel();
+  if (m_CloseInterstitialPromise) m_CloseInterstitialPromise->Cancel();
+}
+
+void AdMob::Awake() {
+  if (!Singleton<AdMob>::Register(this, true)) return;
+  m_Registered = true;
+  platform::Spawn(StartUp(m_Alive));
+}
+
+platform::Task<void> AdMob::StartUp(Alive alive) {
+  platform::Task<platform::ads::InitializationStatus> initialised;
+  AdsProvider::Current().Initialize(utils::Promises::AwaitToCall(initialised));
+  co_await initialised;
+  if (!*alive) co_return;
+  LoadInterstitial();
+  LoadRewarded();
+}
+
+bool AdMob::CanShowRewarded() const { return m_RewardedAd && m_RewardedAd->CanShowAd(); }
+bool AdMob::CanShowInterstitial() const { return m_InterstitialAd && m_InterstitialAd->CanShowAd(); }
+
+void AdMob::ShowRewarded() {
+  if (CanShowRewarded()) platform::Spawn(ShowAd(true, m_Alive));
+}
+
+void AdMob::ShowInterstitial() {
+  if (CanShowInterstitial()) platform::Spawn(ShowAd(false, m_Alive));
+}
+
+void AdMob::Raise(int32_t event) {
+  StateGraphManager::Instance().TriggerGraphEvent(static_cast<Events>(event));
+}
+
+platform::Task<void> AdMob::ShowAd(bool rewarded, Alive alive) {
+  if (m_InUse) {
+    Raise(static_cast<int32_t>(Events::OnAdFailedToShow));
+    platform::Log::Error("AdMob in use already");
+    co_return;
+  }
+  m_InUse = true;
+  if (!rewarded) {
+    m_InterstitialAd->Show();
+    co_return;
+  }
+  platform::Task<platform::ads::Reward> reward;
+  m_RewardedAd->Show(utils::Promises::AwaitToCall(reward));
+  co_await reward;
+  if (!*alive) co_return;
+  if (m_EarnRewardedPromise) m_EarnRewardedPromise->Complete();
+}
+
+void AdMob::LoadRewarded() {
+  utils::Locks::AwaitLockBlock(m_LoadLock, [this, alive = m_Alive] {
+    return *alive ? RewardedLoadRun(alive) : platform::CompletedTask();
+  });
+}
+
+void AdMob::LoadInterstitial() {
+  utils::Locks::AwaitLockBlock(m_LoadLock, [this, alive = m_Alive] {
+    return *alive ? InterstitialLoadRun(alive) : platform::CompletedTask();
+  });
+}
+
+platform::Task<void> AdMob::RewardedLoadRun(Alive alive) {
+  if (m_CloseRewardedPromise) m_CloseRewardedPromise->Cancel();
+  if (m_EarnRewardedPromise) m_EarnRewardedPromise->Cancel();
+  m_CloseRewardedPromise.reset();
+  m_EarnRewardedPromise.reset();
+  if (m_RewardedAd) m_RewardedAd->Destroy();
+  m_RewardedAd.reset();
+  platform::ads::AdRequest request;
+  co_await platform::Delay(LoadWait);
+  if (!*alive) co_return;
+  platform::Task<std::pair<std::shared_ptr<platform::ads::RewardedAd>, std::optional<AdError>>> loaded;
+  AdsProvider::Current().LoadRewarded(rewardedAdUnitId, request, utils::Promises::AwaitToCall(loaded));
+  auto result = co_await loaded;
+  if (!*alive) co_return;
+  if (result.second || !result.first) {
+    LoadRewarded();
+    co_return;
+  }
+  m_RewardedAd = result.first;
+  platform::Spawn(HandleOnEarnRewarded(m_RewardedAd, alive));
+}
+
+platform::Task<void> AdMob::InterstitialLoadRun(Alive alive) {
+  if (m_CloseInterstitialPromise) m_CloseInterstitialPromise->Cancel();
+  m_CloseInterstitialPromise.reset();
+  if (m_InterstitialAd) m_InterstitialAd->Destroy();
+  m_InterstitialAd.reset();
+  platform::ads::AdRequest request;
+  co_await platform::Delay(LoadWait);
+  if (!*alive) co_return;
+  platform::Task<std::pair<std::shared_ptr<platform::ads::InterstitialAd>, std::optional<AdError>>> loaded;
+  AdsProvider::Current().LoadInterstitial(interstitialAdUnitId, request, utils::Promises::AwaitToCall(loaded));
+  auto result = co_await loaded;
+  if (!*alive) co_return;
+  if (result.second || !result.first) {
+    co_await platform::Delay(LoadWait);  // still holding the lock
+    if (!*alive) co_return;
+    LoadInterstitial();
+    co_return;
+  }
+  m_InterstitialAd = result.first;
+  platform::Spawn(HandleOnInterstitialClose(m_InterstitialAd, alive));
+}
+
+platform::Task<void> AdMob::HandleOnInterstitialClose(std::shared_ptr<platform::ads::InterstitialAd> ad, Alive alive) {
+  m_CloseInterstitialPromise = CloseOf(*ad);
+  std::exception_ptr error;
+  try {
+    co_await WaitInterstitialResult(alive);
+    if (!*alive) co_return;
+    LoadInterstitial();
+    m_InUse = false;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!error || !*alive) co_return;
+  LogFailure(error, "interstitial result");
+  // Not left in use for good: unless a newer ad has taken this one's place, load afresh.
+  if (m_InterstitialAd == ad) {
+    m_InUse = false;
+    LoadInterstitial();
+  }
+}
+
+platform::Task<void> AdMob::WaitInterstitialResult(Alive alive) {
+  std::shared_ptr<ClosePromise> close = m_CloseInterstitialPromise;
+  std::optional<AdError> failed = co_await close->Start();
+  if (!*alive) co_return;
+  if (failed) {
+    platform::Log::Error(failed->message);
+    Raise(static_cast<int32_t>(Events::OnAdFailedToShow));
+  } else {
+    Raise(static_cast<int32_t>(Events::OnInterstitialClosed));
+  }
+}
+
+platform::Task<void> AdMob::HandleOnEarnRewarded(std::shared_ptr<platform::ads::RewardedAd> ad, Alive alive) {
+  m_CloseRewardedPromise = CloseOf(*ad);
+  m_EarnRewardedPromise = std::make_shared<utils::Promise<>>([&ad = *ad](std::function<void()> resolve, auto) {
+    ad.Paid().Connect([resolve](const platform::ads::AdValue&) { resolve(); });
+  });
+  std::exception_ptr error;
+  try {
+    co_await WaitRewardedResult(alive);
+    if (!*alive) co_return;
+    LoadRewarded();
+    m_InUse = false;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!error || !*alive) co_return;
+  LogFailure(error, "rewarded result");
+  if (m_RewardedAd == ad) {
+    m_InUse = false;
+    LoadRewarded();
+  }
+}
+
+platform::Task<void> AdMob::WaitRewardedResult(Alive alive) {
+  std::shared_ptr<ClosePromise> close = m_CloseRewardedPromise;
+  std::shared_ptr<utils::Promise<>> earn = m_EarnRewardedPromise;
+  std::optional<AdError> failed = co_await close->Start();
+  if (!*alive) co_return;
+  if (failed) {
+    platform::Log::Error(failed->message);
+    Raise(static_cast<int32_t>(Events::OnAdFailedToShow));
+    co_return;
+  }
+  platform::Task<void> earned = earn->Start();
+  std::vector<platform::Task<void>> racing;  // not built inside the await: g++ 12 miscompiles that
+  racing.push_back(earned);
+  racing.push_back(platform::Delay(waitForEarnRewardedSeconds));
+  platform::Task<size_t> race = platform::WhenAny<void>(racing);
+  size_t first = co_await race;
+  if (!*alive) co_return;
+  if (first == 0 && earned.IsCompleted()) {
+    Raise(static_cast<int32_t>(Events::OnRewardedWatched));
+    GameStatus::Instance().RewardedWatched();
+  } else {
+    Raise(static_cast<int32_t>(Events::OnAdFailedToShow));
+  }
+}
+
+}  // namespace game::components

@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/utils/Promise.h"
+#include "platform/ads/Ads.h"
+#include "platform/async/AsyncSemaphore.h"
+#include "platform/async/Task.h"
+#include "platform/core/Component.h"
+#include "platform/data/Fields.h"
+
+namespace game::components {
+
+/// The game's one ad service: keeps one interstitial and one rewarded ad loaded, shows them
+/// on request and tells the flow graph how each show ended (OnInterstitialClosed,
+/// OnRewardedWatched, OnAdFailedToShow). Loads of either kind run one at a time under one
+/// lock and are retried until they fill. It takes no decision on when an ad is due.
+class AdMob : public platform::Component {
+ public:
+  std::string rewardedAdUnitId;
+  std::string interstitialAdUnitId;
+  float interstitialTimeInterval = 60;
+  float disableAdsSecondsInterval = 60;
+  float disableAdsSecondsDuration = 240;
+  int32_t waitForEarnRewardedSeconds = 5;
+
+  static void Describe(platform::Fields<AdMob>& f);
+  static AdMob& Instance();
+  static AdMob* InstanceOrNull();
+
+  AdMob();
+  ~AdMob() override;
+
+  float InterstitialTimeInterval() const { return interstitialTimeInterval; }
+  float DisableAdsSecondsInterval() const { return disableAdsSecondsInterval; }
+  float DisableAdsDuration() const { return disableAdsSecondsDuration; }
+
+  bool CanShowRewarded() const;
+  bool CanShowInterstitial() const;
+  /// Nothing at all happens without a showable ad.
+  void ShowRewarded();
+  void ShowInterstitial();
+
+  /// Queue one load run of that kind behind any running one.
+  void LoadRewarded();
+  void LoadInterstitial();
+
+  /// An ad of either kind is on screen.
+  bool InUse() const { return m_InUse; }
+
+  void Awake() override;
+
+ private:
+  using AdError = platform::ads::AdError;
+  using ClosePromise = utils::Promise<std::optional<AdError>>;
+  using Alive = std::shared_ptr<bool>;
+
+  platform::Task<void> StartUp(Alive alive);
+  platform::Task<void> ShowAd(bool rewarded, Alive alive);
+  platform::Task<void> RewardedLoadRun(Alive alive);
+  platform::Task<void> InterstitialLoadRun(Alive alive);
+  platform::Task<void> HandleOnEarnRewarded(std::shared_ptr<platform::ads::RewardedAd> ad, Alive alive);
+  platform::Task<void> HandleOnInterstitialClose(std::shared_ptr<platform::ads::InterstitialAd> ad, Alive alive);
+  platform::Task<void> WaitRewardedResult(Alive alive);
+  platform::Task<void> WaitInterstitialResult(Alive alive);
+  void Raise(int32_t event);
+
+  std::shared_ptr<platform::ads::RewardedAd> m_RewardedAd;
+  std::shared_ptr<platform::ads::InterstitialAd> m_InterstitialAd;
+  bool m_InUse = false;
+  platform::AsyncSemaphore m_LoadLock{1};
+  std::shared_ptr<utils::Promise<>> m_EarnRewardedPromise;
+  std::shared_ptr<ClosePromise> m_CloseRewardedPromise;
+  std::shared_ptr<ClosePromise> m_CloseInterstitialPromise;
+  // Routines still waiting when the component goes read this before they touch it again.
+  Alive m_Alive = std::make_shared<bool>(true);
+  bool m_Registered = false;
+};
+
+}  // namespace game::components
