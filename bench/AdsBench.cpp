@@ -8,6 +8,7 @@
 #include "game/progress/GameStatus.h"
 #include "game/progress/GameTimer.h"
 #include "platform/ads/Ads.h"
+#include "platform/ads/ScriptedAdsProvider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graph/StateMachine.h"
@@ -25,7 +26,11 @@ double CpuSeconds() {
 // the game at 60 frames a second; the figure is the CPU that minute of retrying costs.
 void BM_LoadRetriesWithoutNetwork(benchmark::State& state) {
   platform::Engine engine(std::make_unique<platform::VirtualClock>());
-  platform::ads::AdsProvider::SetCurrent(nullptr);  // never fills
+  auto provider = std::make_unique<platform::ads::ScriptedAdsProvider>();
+  auto* ads = provider.get();
+  ads->SetDefault(platform::ads::AdKind::Interstitial, platform::ads::ScriptedLoad::NoFill());
+  ads->SetDefault(platform::ads::AdKind::Rewarded, platform::ads::ScriptedLoad::NoFill());
+  auto previous = platform::ads::AdsProvider::SetCurrent(std::move(provider));
   auto& game = platform::SceneObject::Create("Game");
   game.AddComponent<game::components::GameStatus>();
   game.AddComponent<game::components::GameTimer>();
@@ -37,6 +42,8 @@ void BM_LoadRetriesWithoutNetwork(benchmark::State& state) {
     spent += CpuSeconds() - start;
   }
   state.counters["cpu_ms_per_minute"] = spent * 1000 / static_cast<double>(state.iterations());
+  state.counters["loads_per_minute"] = static_cast<double>(ads->Loads().size()) / static_cast<double>(state.iterations());
+  platform::ads::AdsProvider::SetCurrent(std::move(previous));
 }
 BENCHMARK(BM_LoadRetriesWithoutNetwork)->Unit(benchmark::kMillisecond)->Iterations(3);
 
