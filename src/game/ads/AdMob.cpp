@@ -59,8 +59,19 @@ AdMob* AdMob::InstanceOrNull() { return Singleton<AdMob>::Instantiated() ? &Sing
 
 AdMob::AdMob() = default;
 
+template <class T>
+platform::TaskCompletionSource<T> AdMob::Pending() {
+  // Those answered already need no ending: the list stays as short as what is pending.
+  std::erase_if(m_Abandon, [](const Abandon& a) { return a.done(); });
+  platform::TaskCompletionSource<T> source;
+  m_Abandon.push_back({[source] { return source.GetTask().IsDone(); }, [source]() mutable { source.TrySetCanceled(); }});
+  return source;
+}
+
 AdMob::~AdMob() {
   *m_Alive = false;
+  m_Cancel.Cancel();
+  for (auto& abandon : m_Abandon) abandon.cancel();
   if (m_CloseRewardedPromise) m_CloseRewardedPromise->Cancel();
   if (m_EarnRewardedPromise) m_EarnRewardedPromise->Cancel();
   if (m_CloseInterstitialPromise) m_CloseInterstitialPromise->Cancel();
@@ -73,9 +84,10 @@ void AdMob::Awake() {
 }
 
 platform::Task<void> AdMob::StartUp(Alive alive) {
-  platform::Task<platform::ads::InitializationStatus> initialised;
-  AdsProvider::Current().Initialize(utils::Promises::AwaitToCall(initialised));
-  co_await initialised;
+  auto initialised = Pending<platform::ads::InitializationStatus>();
+  AdsProvider::Current().Initialize(
+      [initialised](const platform::ads::InitializationStatus& status) mutable { initialised.TrySetResult(status); });
+  co_await initialised.GetTask();
   if (!*alive) co_return;
   LoadInterstitial();
   LoadRewarded();
@@ -107,21 +119,21 @@ platform::Task<void> AdMob::ShowAd(bool rewarded, Alive alive) {
     m_InterstitialAd->Show();
     co_return;
   }
-  platform::Task<platform::ads::Reward> reward;
-  m_RewardedAd->Show(utils::Promises::AwaitToCall(reward));
-  co_await reward;
+  auto reward = Pending<platform::ads::Reward>();
+  m_RewardedAd->Show([reward](const platform::ads::Reward& r) mutable { reward.TrySetResult(r); });
+  co_await reward.GetTask();
   if (!*alive) co_return;
   if (m_EarnRewardedPromise) m_EarnRewardedPromise->Complete();
 }
 
 void AdMob::LoadRewarded() {
-  utils::Locks::AwaitLockBlock(m_LoadLock, [this, alive = m_Alive] {
+  utils::Locks::AwaitLockBlock(*m_LoadLock, [this, alive = m_Alive, lock = m_LoadLock] {
     return *alive ? RewardedLoadRun(alive) : platform::CompletedTask();
   });
 }
 
 void AdMob::LoadInterstitial() {
-  utils::Locks::AwaitLockBlock(m_LoadLock, [this, alive = m_Alive] {
+  utils::Locks::AwaitLockBlock(*m_LoadLock, [this, alive = m_Alive, lock = m_LoadLock] {
     return *alive ? InterstitialLoadRun(alive) : platform::CompletedTask();
   });
 }
@@ -134,11 +146,15 @@ platform::Task<void> AdMob::RewardedLoadRun(Alive alive) {
   if (m_RewardedAd) m_RewardedAd->Destroy();
   m_RewardedAd.reset();
   platform::ads::AdRequest request;
-  co_await platform::Delay(LoadWait);
+  co_await platform::Delay(LoadWait, m_Cancel.Token());
   if (!*alive) co_return;
-  platform::Task<std::pair<std::shared_ptr<platform::ads::RewardedAd>, std::optional<AdError>>> loaded;
-  AdsProvider::Current().LoadRewarded(rewardedAdUnitId, request, utils::Promises::AwaitToCall(loaded));
-  auto result = co_await loaded;
+  auto loaded = Pending<std::pair<std::shared_ptr<platform::ads::RewardedAd>, std::optional<AdError>>>();
+  AdsProvider::Current().LoadRewarded(
+      rewardedAdUnitId, request,
+      [loaded](std::shared_ptr<platform::ads::RewardedAd> ad, std::optional<AdError> error) mutable {
+        loaded.TrySetResult(std::make_pair(std::move(ad), std::move(error)));
+      });
+  auto result = co_await loaded.GetTask();
   if (!*alive) co_return;
   if (result.second || !result.first) {
     LoadRewarded();
@@ -154,14 +170,18 @@ platform::Task<void> AdMob::InterstitialLoadRun(Alive alive) {
   if (m_InterstitialAd) m_InterstitialAd->Destroy();
   m_InterstitialAd.reset();
   platform::ads::AdRequest request;
-  co_await platform::Delay(LoadWait);
+  co_await platform::Delay(LoadWait, m_Cancel.Token());
   if (!*alive) co_return;
-  platform::Task<std::pair<std::shared_ptr<platform::ads::InterstitialAd>, std::optional<AdError>>> loaded;
-  AdsProvider::Current().LoadInterstitial(interstitialAdUnitId, request, utils::Promises::AwaitToCall(loaded));
-  auto result = co_await loaded;
+  auto loaded = Pending<std::pair<std::shared_ptr<platform::ads::InterstitialAd>, std::optional<AdError>>>();
+  AdsProvider::Current().LoadInterstitial(
+      interstitialAdUnitId, request,
+      [loaded](std::shared_ptr<platform::ads::InterstitialAd> ad, std::optional<AdError> error) mutable {
+        loaded.TrySetResult(std::make_pair(std::move(ad), std::move(error)));
+      });
+  auto result = co_await loaded.GetTask();
   if (!*alive) co_return;
   if (result.second || !result.first) {
-    co_await platform::Delay(LoadWait);  // still holding the lock
+    co_await platform::Delay(LoadWait, m_Cancel.Token());  // still holding the lock
     if (!*alive) co_return;
     LoadInterstitial();
     co_return;
@@ -237,7 +257,7 @@ platform::Task<void> AdMob::WaitRewardedResult(Alive alive) {
   platform::Task<void> earned = earn->Start();
   std::vector<platform::Task<void>> racing;  // not built inside the await: g++ 12 miscompiles that
   racing.push_back(earned);
-  racing.push_back(platform::Delay(waitForEarnRewardedSeconds));
+  racing.push_back(platform::Delay(waitForEarnRewardedSeconds, m_Cancel.Token()));
   platform::Task<size_t> race = platform::WhenAny<void>(racing);
   size_t first = co_await race;
   if (!*alive) co_return;

@@ -7,6 +7,9 @@
 #include "game/utils/Promise.h"
 #include "platform/ads/Ads.h"
 #include "platform/async/AsyncSemaphore.h"
+#include "platform/async/Cancellation.h"
+#include <functional>
+#include <vector>
 #include "platform/async/Task.h"
 #include "platform/core/Component.h"
 #include "platform/data/Fields.h"
@@ -66,11 +69,22 @@ class AdMob : public platform::Component {
   platform::Task<void> WaitRewardedResult(Alive alive);
   platform::Task<void> WaitInterstitialResult(Alive alive);
   void Raise(int32_t event);
+  /// A task for the provider's answer, ended as cancelled if the service goes first.
+  template <class T>
+  platform::TaskCompletionSource<T> Pending();
 
   std::shared_ptr<platform::ads::RewardedAd> m_RewardedAd;
   std::shared_ptr<platform::ads::InterstitialAd> m_InterstitialAd;
   bool m_InUse = false;
-  platform::AsyncSemaphore m_LoadLock{1};
+  // Shared with the load runs queued on it, which may end after the service.
+  std::shared_ptr<platform::AsyncSemaphore> m_LoadLock = std::make_shared<platform::AsyncSemaphore>(1);
+  // Everything the service waits on, ended when it goes so that nothing stays suspended.
+  platform::CancellationSource m_Cancel;
+  struct Abandon {
+    std::function<bool()> done;
+    std::function<void()> cancel;
+  };
+  std::vector<Abandon> m_Abandon;
   std::shared_ptr<utils::Promise<>> m_EarnRewardedPromise;
   std::shared_ptr<ClosePromise> m_CloseRewardedPromise;
   std::shared_ptr<ClosePromise> m_CloseInterstitialPromise;

@@ -34,7 +34,9 @@ platform::Routine InternetConnection::Probe() {
     std::shared_ptr<platform::WebRequest> request = platform::WebRequest::Get(probeAddress);
     request->SetTimeouts(probeTimeout, probeTimeout);
     platform::Task<void> sent = request->Send();
-    co_await platform::WaitUntil([sent] { return sent.IsDone(); });
+    // Built apart from the await: a capturing temporary inside it is destroyed twice (g++ 12).
+    platform::Wait finished = platform::WaitUntil([sent] { return sent.IsDone(); });
+    co_await finished;
     // Any failure, a page without the marker included (a captive network's login page), is
     // no connection.
     m_IsConnected = request->Result() == platform::WebResult::Success && request->Text().find(pageMarker) != std::string::npos;

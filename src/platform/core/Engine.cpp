@@ -41,6 +41,9 @@ Engine::~Engine() {
     if (m_Objects[i]->IsAlive() && !m_Objects[i]->ParentObject()) DestroyObject(*m_Objects[i]);
   m_Routines.Clear();
   FreeDead();
+  // Tasks cancelled by the objects going on their way out resume through the posted work:
+  // run it, so that suspended coroutines unwind instead of being left behind.
+  DrainPosted();
   m_Objects.clear();
   s_Current = nullptr;
 }
