@@ -96,7 +96,9 @@ void CollectorServer::Routes() {
   });
 
   m_Server->Post("/event", [this](const httplib::Request& req, httplib::Response& res) {
-    std::string_view token = BearerToken(req.get_header_value("Authorization"));
+    // The header's copy must outlive the view of its token.
+    std::string authorization = req.get_header_value("Authorization");
+    std::string_view token = BearerToken(authorization);
     if (token.empty()) return Refuse(res, 401, "Authorization: expected a bearer token");
     std::string hash = Sha256Hex(token);
     auto owner = m_Storage.FindToken(hash);
