@@ -1,3 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -66,6 +71,33 @@ TEST_F(CollectorServer, SessionsIssueFreshTokensAndKeepThePlayerAcrossVersions) 
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(One("SELECT player_id FROM events"), playerOf(first));
+}
+
+// A request with no body need not announce one; httplib alone would refuse it.
+TEST_F(CollectorServer, SessionsNeedNoContentLength) {
+  std::string first = NewToken();
+  auto raw = [&](const std::string& target) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(m_Port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+      (void)!::write(fd, request.data(), request.size());
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+  };
+  std::string kept = raw("/session/rollhop/1.1?oldToken=" + first);
+  EXPECT_THAT(kept, ::testing::StartsWith("HTTP/1.1 200"));
+  EXPECT_THAT(kept, HasSubstr("\"token\""));
+  EXPECT_EQ(One("SELECT count(DISTINCT player_id) FROM tokens"), "1");
+  EXPECT_THAT(raw("/session/roll%20hop/1.1"), ::testing::StartsWith("HTTP/1.1 400"));
+  EXPECT_EQ(One("SELECT count(*) FROM tokens"), "2");
 }
 
 TEST_F(CollectorServer, SessionPathSegmentsAreChecked) {
