@@ -41,6 +41,13 @@ std::optional<double> Number(const json& value) {
   return std::nullopt;
 }
 
+// Parameters come from players: a value past what an integer holds is ignored, not cast.
+std::optional<int64_t> Integer(const json& value) {
+  auto d = Number(value);
+  if (!d || !(*d > -1e15 && *d < 1e15)) return std::nullopt;
+  return static_cast<int64_t>(*d);
+}
+
 std::string Escape(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -73,17 +80,14 @@ std::vector<LevelStats> BuildLevelStats(const std::vector<StoredEvent>& events) 
     Gather& g = levels[*level];
     g.stats.level = *level;
     if (byName.count("level_idx")) {
-      if (auto idx = Number(byName["level_idx"])) {
-        auto i = static_cast<int64_t>(*idx);
-        g.stats.index = g.stats.index ? std::min(*g.stats.index, i) : i;
-      }
+      if (auto i = Integer(byName["level_idx"])) g.stats.index = g.stats.index ? std::min(*g.stats.index, *i) : *i;
     }
     if (event.name == "load_level") {
       g.starters.insert(event.playerId);
     } else if (event.name == "pass_level") {
       g.passers.insert(event.playerId);
       if (byName.count("death_count"))
-        if (auto d = Number(byName["death_count"])) g.stats.deaths += static_cast<int64_t>(*d);
+        if (auto d = Integer(byName["death_count"])) g.stats.deaths += *d;
       for (const char* key : {"time", "level_time"}) {
         if (byName.count(key)) {
           if (auto t = Number(byName[key])) g.times.push_back(*t);

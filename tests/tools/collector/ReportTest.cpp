@@ -30,6 +30,7 @@ TEST(CollectorReport, CountsPlayersTimesAndDeathsPerLevel) {
       Level(4, "load_level", R"([{"name":"level","value":"secret"}])"),
       Level(4, "load_level", R"([{"name":"other","value":"x"}])"),  // no level: left out
       Level(4, "load_level", "not json"),
+      Level(5, "pass_level", R"([{"name":"level","value":"secret"},{"name":"level_idx","value":1e300},{"name":"death_count","value":-1e300}])"),
   };
   auto levels = collector::BuildLevelStats(events);
   ASSERT_EQ(levels.size(), 3u);
@@ -51,7 +52,8 @@ TEST(CollectorReport, CountsPlayersTimesAndDeathsPerLevel) {
   EXPECT_DOUBLE_EQ(levels[1].bestTime.value_or(-1), 10.5);
 
   EXPECT_EQ(levels[2].started, 1);
-  EXPECT_EQ(levels[2].passed, 0);
+  EXPECT_EQ(levels[2].passed, 1);
+  EXPECT_EQ(levels[2].deaths, 0);  // a count no integer holds is left out
   EXPECT_FALSE(levels[2].medianTime);
 }
 
