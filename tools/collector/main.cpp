@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -49,6 +50,8 @@ int Serve(const collector::ServerConfig& config, const std::string& db) {
 }
 
 int Report(const std::string& db, const std::string& out) {
+  // Opening creates a missing file, and a mistyped name would report on nothing.
+  if (!db.starts_with("postgres") && !std::filesystem::exists(db)) throw std::runtime_error("no database " + db);
   auto storage = OpenStorage(db);
   std::ofstream file(out, std::ios::binary);
   file << collector::RenderReportHtml(collector::BuildLevelStats(*storage));

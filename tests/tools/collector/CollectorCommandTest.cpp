@@ -102,10 +102,13 @@ TEST_F(CollectorCommand, ServerStopsCleanlyOnSigtermKeepingWhatItAnswered) {
   EXPECT_EQ(reopened.EventsNamed({"load_level"}).size(), 1u);
 }
 
-TEST_F(CollectorCommand, PostgresUrlsAreRefusedForNow) {
-  std::string command = std::string(ROLLHOP_COLLECTOR_BIN) + " report --db postgresql://localhost/rollhop --out " +
-                        (m_Dir / "r.html").string() + " 2>/dev/null";
-  EXPECT_NE(std::system(command.c_str()), 0);
+TEST_F(CollectorCommand, ReportRefusesDatabasesItCannotRead) {
+  for (std::string db : {std::string("postgresql://localhost/rollhop"), (m_Dir / "missing.sqlite3").string()}) {
+    std::string command = std::string(ROLLHOP_COLLECTOR_BIN) + " report --db " + db + " --out " + (m_Dir / "r.html").string() + " 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0) << db;
+    EXPECT_FALSE(std::filesystem::exists(m_Dir / "missing.sqlite3"));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir / "r.html"));
+  }
 }
 
 }  // namespace
