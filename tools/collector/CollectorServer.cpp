@@ -70,7 +70,7 @@ void CollectorServer::Session(const std::string& game, const std::string& versio
     if (auto owner = m_Storage.FindToken(Sha256Hex(req.get_param_value("oldToken")))) player = owner->playerId;
   }
   std::string token = NewToken();
-  m_Storage.IssueToken(Sha256Hex(token), player, game, version, NowMs());
+  m_Storage.GrantToken(Sha256Hex(token), player, game, version, NowMs());
   Answer(res, 200, {{"token", token}});
 }
 

@@ -164,7 +164,7 @@ std::optional<TokenOwner> SqliteStorage::FindToken(std::string_view tokenHash) {
   return TokenOwner{query.Int(0), query.Text(1), query.Text(2)};
 }
 
-int64_t SqliteStorage::IssueToken(std::string_view tokenHash, std::optional<int64_t> playerId, std::string_view game,
+int64_t SqliteStorage::GrantToken(std::string_view tokenHash, std::optional<int64_t> playerId, std::string_view game,
                                   std::string_view version, int64_t nowMs) {
   std::lock_guard lock(m_Mutex);
   Transaction transaction(m_Db);

@@ -22,7 +22,7 @@ class SqliteStorage final : public Storage {
 
   bool Healthy() override;
   std::optional<TokenOwner> FindToken(std::string_view tokenHash) override;
-  int64_t IssueToken(std::string_view tokenHash, std::optional<int64_t> playerId, std::string_view game,
+  int64_t GrantToken(std::string_view tokenHash, std::optional<int64_t> playerId, std::string_view game,
                      std::string_view version, int64_t nowMs) override;
   void StoreEvents(const TokenOwner& owner, std::string_view session, int64_t receivedMs,
                    const std::vector<Event>& events) override;

@@ -9,7 +9,7 @@
 
 namespace collector {
 
-/// Whom a token was issued to, and for which game.
+/// Whom a token was handed to, and for which game.
 struct TokenOwner {
   int64_t playerId = 0;
   std::string game;
@@ -31,10 +31,10 @@ class Storage {
 
   /// Whether the database answers a trivial query. Never throws.
   virtual bool Healthy() = 0;
-  /// The owner of a token hash, if it was ever issued.
+  /// The owner of a token hash, if it was ever handed out.
   virtual std::optional<TokenOwner> FindToken(std::string_view tokenHash) = 0;
   /// Records a new token hash for `playerId`, or for a new player when it is empty; returns the player.
-  virtual int64_t IssueToken(std::string_view tokenHash, std::optional<int64_t> playerId, std::string_view game,
+  virtual int64_t GrantToken(std::string_view tokenHash, std::optional<int64_t> playerId, std::string_view game,
                              std::string_view version, int64_t nowMs) = 0;
   /// Stores a batch in one transaction, committed when this returns.
   virtual void StoreEvents(const TokenOwner& owner, std::string_view session, int64_t receivedMs,

@@ -39,7 +39,7 @@ TEST_F(CollectorCommand, ReportWritesAPageOfTheStoredLevels) {
   auto db = m_Dir / "events.sqlite3";
   {
     collector::SqliteStorage storage(db);
-    int64_t player = storage.IssueToken(std::string(64, 'a'), std::nullopt, "rollhop", "1.0", 0);
+    int64_t player = storage.GrantToken(std::string(64, 'a'), std::nullopt, "rollhop", "1.0", 0);
     storage.StoreEvents({player, "rollhop", "1.0"}, "123e4567-e89b-12d3-a456-426614174000", 0,
                         {{"load_level", R"([{"name":"level","value":"cave"}])", 1},
                          {"pass_level", R"([{"name":"level","value":"cave"},{"name":"time","value":42}])", 2}});

@@ -15,7 +15,7 @@ class FailingStorage final : public collector::Storage {
  public:
   bool Healthy() override { return false; }
   std::optional<collector::TokenOwner> FindToken(std::string_view) override { return collector::TokenOwner{1, "g", "v"}; }
-  int64_t IssueToken(std::string_view, std::optional<int64_t>, std::string_view, std::string_view, int64_t) override {
+  int64_t GrantToken(std::string_view, std::optional<int64_t>, std::string_view, std::string_view, int64_t) override {
     throw std::runtime_error("disk full");
   }
   void StoreEvents(const collector::TokenOwner&, std::string_view, int64_t, const std::vector<collector::Event>&) override {

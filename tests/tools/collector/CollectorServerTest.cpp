@@ -44,7 +44,7 @@ class CollectorServer : public CollectorFixture {
   std::string EventCount() const { return One("SELECT count(*) FROM events"); }
 };
 
-TEST_F(CollectorServer, SessionsIssueFreshTokensAndKeepThePlayerAcrossVersions) {
+TEST_F(CollectorServer, SessionsGrantFreshTokensAndKeepThePlayerAcrossVersions) {
   std::string first = NewToken("/session/rollhop/1.0");
   std::string second = NewToken("/session/rollhop/1.0");
   ASSERT_GE(first.size(), 32u);  // 128 bits as hex
@@ -168,7 +168,7 @@ TEST_F(CollectorServer, BadEventRequestsAreRefusedAndStoreNothing) {
     std::string body;
     httplib::Headers headers;
     int status;
-    const char* error;  // a part of the answer's reason
+    const char* error;  // a piece of the answer's reason
   } cases[] = {
       {"no token", good.dump(), {{"Authorization", ""}}, 401, "Authorization"},
       {"unknown token", good.dump(), {{"Authorization", "Bearer " + std::string(64, 'a')}}, 401, "Authorization"},
