@@ -55,7 +55,7 @@ int CollectorServer::Bind() {
   return port;
 }
 
-void CollectorServer::Run() { m_Server->listen_after_bind(); }
+bool CollectorServer::Run() { return m_Server->listen_after_bind(); }
 
 void CollectorServer::Stop() { m_Server->stop(); }
 

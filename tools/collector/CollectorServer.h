@@ -34,9 +34,9 @@ class CollectorServer {
 
   /// Binds the listening socket; returns the port, or throws std::runtime_error.
   int Bind();
-  /// Serves until Stop; call after Bind.
-  void Run();
-  /// Safe from any thread, and before Run has started serving.
+  /// Serves until Stop; call after Bind. False if listening failed.
+  bool Run();
+  /// Ends a Run that is serving (see Running), from any thread; does nothing before that.
   void Stop();
   bool Running() const;
 

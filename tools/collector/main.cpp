@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -35,17 +36,28 @@ int Serve(const collector::ServerConfig& config, const std::string& db) {
   std::fprintf(stderr, "rollhop-collector: listening on %s:%d, database %s\n", config.host.c_str(), port, db.c_str());
 
   std::atomic<bool> signalled = false;
+  std::atomic<bool> finished = false;
   std::thread waiter([&] {
     int received = 0;
     sigwait(&signals, &received);
     signalled = true;
+    if (finished) return;
     std::fprintf(stderr, "rollhop-collector: stopping\n");
-    server.Stop();
+    // A stop before the server is serving is lost, so it is repeated until Run returns.
+    while (!finished) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
-  server.Run();
+  bool served = server.Run();
+  finished = true;
   // Run also ends on a listening failure; the waiter must still be released.
   if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
+  if (!served) {
+    std::fprintf(stderr, "rollhop-collector: the server failed to listen\n");
+    return 1;
+  }
   return 0;
 }
 

@@ -102,6 +102,36 @@ TEST_F(CollectorCommand, ServerStopsCleanlyOnSigtermKeepingWhatItAnswered) {
   EXPECT_EQ(reopened.EventsNamed({"load_level"}).size(), 1u);
 }
 
+// A signal while the server is still starting must stop it too, not be lost.
+TEST_F(CollectorCommand, AnEarlySignalStillStopsTheServer) {
+  for (int delayMs : {0, 2, 5, 10, 20, 50}) {
+    auto db = m_Dir / "early.sqlite3";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execl(ROLLHOP_COLLECTOR_BIN, ROLLHOP_COLLECTOR_BIN, "--port", "0", "--db", db.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && done == 0; ++i) {
+      done = ::waitpid(pid, &status, WNOHANG);
+      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "still running 10 s after SIGTERM at " << delayMs << " ms";
+      continue;
+    }
+    // Before its handling is set up the signal's default action ends it, which is fine too.
+    bool clean = (WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(clean) << "status " << status << " at " << delayMs << " ms";
+  }
+}
+
 TEST_F(CollectorCommand, ReportRefusesDatabasesItCannotRead) {
   for (std::string db : {std::string("postgresql://localhost/rollhop"), (m_Dir / "missing.sqlite3").string()}) {
     std::string command = std::string(ROLLHOP_COLLECTOR_BIN) + " report --db " + db + " --out " + (m_Dir / "r.html").string() + " 2>/dev/null";
