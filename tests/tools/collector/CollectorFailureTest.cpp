@@ -1,0 +1,51 @@
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "collector/CollectorServer.h"
+
+namespace {
+
+/// Knows one token; every write fails as a full disk would.
+class FailingStorage final : public collector::Storage {
+ public:
+  bool Healthy() override { return false; }
+  std::optional<collector::TokenOwner> FindToken(std::string_view) override { return collector::TokenOwner{1, "g", "v"}; }
+  int64_t GrantToken(std::string_view, std::optional<int64_t>, std::string_view, std::string_view, int64_t) override {
+    throw std::runtime_error("disk full");
+  }
+  void StoreEvents(const collector::TokenOwner&, std::string_view, int64_t, const std::vector<collector::Event>&) override {
+    throw std::runtime_error("disk full");
+  }
+  std::vector<collector::StoredEvent> EventsNamed(const std::vector<std::string>&) override { return {}; }
+};
+
+TEST(CollectorFailures, AFailingDatabaseIsNeverAnsweredAsSuccess) {
+  FailingStorage storage;
+  collector::ServerConfig config;
+  config.port = 0;
+  collector::CollectorServer server(config, storage);
+  int port = server.Bind();
+  std::thread thread([&] { server.Run(); });
+  while (!server.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  httplib::Client client("127.0.0.1", port);
+  auto session = client.Post("/session/rollhop/1.0");
+  auto events = client.Post("/event", {{"Session", "123e4567-e89b-12d3-a456-426614174000"}, {"Authorization", "Bearer t"}},
+                            R"([{"event":"e","params":[],"gameTimeMinutes":0}])", "application/json");
+  auto health = client.Get("/actuator/health");
+  server.Stop();
+  thread.join();
+
+  ASSERT_TRUE(session && events && health);
+  EXPECT_EQ(session->status, 503);
+  EXPECT_FALSE(nlohmann::json::parse(session->body).contains("token"));
+  EXPECT_EQ(events->status, 503);
+  EXPECT_EQ(health->status, 503);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// rollhop-collector: serves the analytics protocol over SQLite, or writes the level report.
+#include <pthread.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "collector/CollectorServer.h"
+#include "collector/Report.h"
+#include "collector/SqliteStorage.h"
+
+namespace {
+
+std::unique_ptr<collector::Storage> OpenStorage(const std::string& db) {
+  if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
+    throw std::runtime_error("PostgreSQL storage is not available yet; use an SQLite file");
+  return std::make_unique<collector::SqliteStorage>(db);
+}
+
+int Serve(const collector::ServerConfig& config, const std::string& db) {
+  // Signals go to one waiting thread, not to whichever server thread they land on.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  auto storage = OpenStorage(db);
+  collector::CollectorServer server(config, *storage);
+  int port = server.Bind();
+  std::fprintf(stderr, "rollhop-collector: listening on %s:%d, database %s\n", config.host.c_str(), port, db.c_str());
+
+  std::atomic<bool> signalled = false;
+  std::atomic<bool> finished = false;
+  std::thread waiter([&] {
+    int received = 0;
+    sigwait(&signals, &received);
+    signalled = true;
+    if (finished) return;
+    std::fprintf(stderr, "rollhop-collector: stopping\n");
+    // A stop before the server is serving is lost, so it is repeated until Run returns.
+    while (!finished) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  bool served = server.Run();
+  finished = true;
+  // Run also ends on a listening failure; the waiter must still be released.
+  if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  if (!served) {
+    std::fprintf(stderr, "rollhop-collector: the server failed to listen\n");
+    return 1;
+  }
+  return 0;
+}
+
+int Report(const std::string& db, const std::string& out) {
+  // Opening creates a missing file, and a mistyped name would report on nothing.
+  if (!db.starts_with("postgres") && !std::filesystem::exists(db)) throw std::runtime_error("no database " + db);
+  auto storage = OpenStorage(db);
+  std::ofstream file(out, std::ios::binary);
+  file << collector::RenderReportHtml(collector::BuildLevelStats(*storage));
+  file.close();
+  if (!file) throw std::runtime_error("cannot write " + out);
+  std::fprintf(stderr, "rollhop-collector: wrote %s\n", out.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Rollhop analytics collector"};
+  collector::ServerConfig config;
+  std::string db = "rollhop-collector.sqlite3";
+  app.add_option("--port", config.port, "port to listen on (0: any free one)")->capture_default_str()->check(CLI::Range(0, 65535));
+  app.add_option("--host", config.host, "address to listen on")->capture_default_str();
+  app.add_option("--db", db, "SQLite database file")->capture_default_str();
+  app.add_option("--body-limit", config.bodyLimit, "largest request body in bytes")->capture_default_str()->check(CLI::PositiveNumber);
+  double rate = config.rate;
+  app.add_option("--rate", rate, "event requests a second per token; bursts of twice as many")->capture_default_str()->check(CLI::PositiveNumber);
+
+  auto* report = app.add_subcommand("report", "write the per-level HTML report");
+  std::string out = "report.html";
+  report->add_option("--db", db, "SQLite database file")->required();
+  report->add_option("--out", out, "HTML file to write")->capture_default_str();
+
+  CLI11_PARSE(app, argc, argv);
+  config.rate = rate;
+  config.burst = 2 * rate;
+  try {
+    if (*report) return Report(db, out);
+    return Serve(config, db);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "rollhop-collector: %s\n", e.what());
+    return 1;
+  }
+}
