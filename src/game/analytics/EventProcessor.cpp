@@ -97,12 +97,17 @@ std::vector<EventData> EventProcessor::GetEventBatch() {
   return batch;
 }
 
+namespace {
+// A token is a credential: whatever carries it (or its escaped form) into the log shows "***".
+void Redact(const std::string& token) {
+  if (token.empty()) return;
+  platform::Log::AddSecret(token);
+  if (PercentEncode(token) != token) platform::Log::AddSecret(PercentEncode(token));
+}
+}  // namespace
+
 void EventProcessor::SetToken(const std::string& token) {
-  // The token is a credential: whatever carries it into the log shows "***" instead.
-  if (!token.empty()) {
-    Log::AddSecret(token);
-    if (PercentEncode(token) != token) Log::AddSecret(PercentEncode(token));
-  }
+  Redact(token);
   m_Headers.Set(AuthorizationHeader, TokenHeader(token));
 }
 
@@ -115,6 +120,7 @@ Task<void> EventProcessor::GetSessionToken(bool authError) {
   bool updateVersion = false;
   if (!authError) {
     if (auto stored = store.GetString(TokenPref)) {
+      Redact(*stored);
       auto version = store.GetString(VersionPref);
       if (version && *version == m_Version) {
         SetToken(*stored);
@@ -128,7 +134,7 @@ Task<void> EventProcessor::GetSessionToken(bool authError) {
     Uri uri = m_TokenUri;
     if (updateVersion) {
       if (auto stored = platform::Store::Current().GetString(TokenPref)) {
-        if (!stored->empty()) Log::AddSecret(PercentEncode(*stored));
+        Redact(*stored);
         uri = m_TokenUri.Resolve(fmt::format("?{}={}", OldTokenRequestParam, PercentEncode(*stored)));
       }
     }
