@@ -42,9 +42,10 @@ class CollectorFixture : public testing_support::EngineFixture {
     if (processor) processor->StopDaemon();
   }
 
-  std::shared_ptr<EventProcessor> Make(int32_t batchSize = 3, bool debug = false, int32_t bound = 10000) {
+  std::shared_ptr<EventProcessor> Make(int32_t batchSize = 3, bool debug = false, int32_t bound = 10000,
+                                       std::string game = "rollhop", std::string version = Version) {
     // The endpoint's own path is replaced by the collector's absolute paths.
-    processor = std::make_shared<EventProcessor>("rollhop", Version, server.Url("/base/"), webClient, batchSize,
+    processor = std::make_shared<EventProcessor>(game, version, server.Url("/base/"), webClient, batchSize,
                                                  DelaySec, debug, bound);
     return processor;
   }
@@ -116,6 +117,7 @@ class CollectorFixture : public testing_support::EngineFixture {
   int sessionStatus = 200;
   int tokensIssued = 0;
   std::deque<int> eventAnswers;
+  std::deque<int> healthAnswers;  // statuses for the next health checks
 
   std::shared_ptr<IWebClient> webClient = std::make_shared<PlatformWebClient>();
   std::shared_ptr<EventProcessor> processor;
@@ -126,18 +128,26 @@ class CollectorFixture : public testing_support::EngineFixture {
     seen.push_back({req.method, req.path, req.target, req.body, req.headers});
   }
   void Routes(httplib::Server& s) {
-    s.Post(R"(/session/([^/]+)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    // Every request is seen, also one whose path no route takes; httplib reads a body only
+    // after this, so posts of events are seen by their route.
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       std::lock_guard lock(mutex);
-      Record(req);
+      if (req.path != "/event") Record(req);
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    s.Post(R"(/session/([^/]+)/([^/]+))", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex);
       res.status = sessionStatus;
       // Member case and an unknown member, both of which the reader must take.
       if (res.status == 200)
         res.set_content(R"({"Token":"tok-)" + std::to_string(++tokensIssued) + R"(","ttl":60})", "application/json");
     });
-    s.Get("/actuator/health", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Get("/actuator/health", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(mutex);
-      Record(req);
-      if (!up) res.status = 503;
+      if (!healthAnswers.empty()) {
+        res.status = healthAnswers.front();
+        healthAnswers.pop_front();
+      } else if (!up) res.status = 503;
       else res.set_content(R"({"status":"UP"})", "application/json");
     });
     s.Post("/event", [this](const httplib::Request& req, httplib::Response& res) {

@@ -96,6 +96,34 @@ TEST_F(EventProcessorTest, AStoredTokenOfAnotherVersionIsRenewedWithItEscaped) {
   }
 }
 
+TEST_F(EventProcessorTest, GameAndVersionAreEscapedAsPathSegments) {
+  Make(3, false, 10000, "roll hop/x?", "2.0#beta");
+  processor->StartDaemon();
+  ASSERT_TRUE(RunUntil([&] { return Count("/session") >= 1; }));
+  EXPECT_EQ(Requests("/session")[0].target, "/session/roll%20hop%2Fx%3F/2.0%23beta");
+}
+
+TEST_F(EventProcessorTest, ARefusedHealthCheckGetsANewTokenAndSkipsTheCycle) {
+  Prefs().SetString("Token", "stale");
+  Prefs().SetString("Version", Version);
+  {
+    std::lock_guard lock(mutex);
+    healthAnswers = {401};
+  }
+  Make();
+  Queue(0, 1);
+  processor->StartDaemon();
+  ASSERT_TRUE(RunUntil([&] { return Count("/event") == 1; }));
+  auto sessions = Requests("/session");
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].target, "/session/rollhop/1.2.0");
+  auto checks = Requests("/actuator/health");
+  ASSERT_EQ(checks.size(), 2u);  // the refused one sent nothing; the next cycle did
+  EXPECT_EQ(checks[0].Header("Authorization"), "Bearer stale");
+  EXPECT_EQ(checks[1].Header("Authorization"), "Bearer tok-1");
+  EXPECT_EQ(Requests("/event")[0].Header("Authorization"), "Bearer tok-1");
+}
+
 TEST_F(EventProcessorTest, TokensNeverReachTheLog) {
   Prefs().SetString("Token", "old secret&1");
   Prefs().SetString("Version", "0.1");
