@@ -37,7 +37,8 @@ EventProcessor::EventProcessor(std::string game, std::string version, std::strin
                                bool debugMode, int32_t maxQueuedEvents)
     : m_WebClient(std::move(webClient)),
       m_EventBatchSize(eventBatchSize),
-      m_SendDelaySec(sendDelaySec),
+      // A delay of 0 (or less) would ping and retry every frame: a request storm.
+      m_SendDelaySec(sendDelaySec >= MinSendDelaySec ? sendDelaySec : MinSendDelaySec),
       m_Version(std::move(version)),
       m_DebugMode(debugMode),
       m_SessionId(NewSessionId()),

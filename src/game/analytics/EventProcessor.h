@@ -32,6 +32,9 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   static constexpr const char* TokenPref = "Token";
   static constexpr const char* VersionPref = "Version";
 
+  /// The shortest wait between cycles and retries; a shorter sendDelaySec is raised to it.
+  static constexpr double MinSendDelaySec = 1;
+
   /// maxQueuedEvents below 1 keeps no bound.
   EventProcessor(std::string game, std::string version, std::string endpoint, std::shared_ptr<IWebClient> webClient,
                  int32_t eventBatchSize, double sendDelaySec, bool debugMode,

@@ -124,6 +124,23 @@ TEST_F(EventProcessorTest, ARefusedHealthCheckGetsANewTokenAndSkipsTheCycle) {
   EXPECT_EQ(Requests("/event")[0].Header("Authorization"), "Bearer tok-1");
 }
 
+TEST_F(EventProcessorTest, ADelayBelowASecondCannotMakeTheDaemonPingEveryFrame) {
+  for (double delay : {0.0, -3.0}) {
+    SCOPED_TRACE(delay);
+    {
+      std::lock_guard lock(mutex);
+      seen.clear();
+    }
+    processor = std::make_shared<EventProcessor>("rollhop", Version, server.Url(""), webClient, 3, delay, false);
+    processor->StartDaemon();
+    ASSERT_TRUE(RunUntil([&] { return Count("/actuator/health") >= 1; }));
+    Play(2.5);  // 50 frames
+    EXPECT_LE(Count("/actuator/health"), 4u);
+    processor->StopDaemon();
+    ASSERT_TRUE(RunUntil([&] { return processor->Daemon().IsDone(); }));
+  }
+}
+
 TEST_F(EventProcessorTest, TokensNeverReachTheLog) {
   Prefs().SetString("Token", "old secret&1");
   Prefs().SetString("Version", "0.1");
