@@ -113,6 +113,12 @@ void EventProcessor::SetToken(const std::string& token) {
 }
 
 Task<void> EventProcessor::GetSessionToken(bool authError) {
+  // The daemon and an immediate send may both be refused at once: they share one new token.
+  if (!m_TokenFetch.IsValid() || m_TokenFetch.IsDone()) m_TokenFetch = FetchSessionToken(authError);
+  return m_TokenFetch;
+}
+
+Task<void> EventProcessor::FetchSessionToken(bool authError) {
   if (m_DebugMode) {
     Log::Info(fmt::format("Analytics debug: GetSessionToken(authError = {})", authError ? "True" : "False"));
     co_return;

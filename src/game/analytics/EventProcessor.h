@@ -58,7 +58,9 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
 
  private:
   std::string TokenHeader(const std::string& token) const { return BearerToken + token; }
+  /// Joins a token request already under way rather than starting a second.
   platform::Task<void> GetSessionToken(bool authError);
+  platform::Task<void> FetchSessionToken(bool authError);
   std::vector<EventData> GetEventBatch();
   platform::Task<bool> SendEvents(std::vector<EventData> events);
   platform::Task<bool> Ping();
@@ -81,6 +83,7 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   HeaderMap m_Headers;
   bool m_StopDaemon = false;
   platform::Task<void> m_Daemon;
+  platform::Task<void> m_TokenFetch;
 
   mutable std::mutex m_QueueMutex;
   std::deque<EventData> m_Events;

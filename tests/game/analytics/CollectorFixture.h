@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -118,6 +119,7 @@ class CollectorFixture : public testing_support::EngineFixture {
   int tokensIssued = 0;
   std::deque<int> eventAnswers;
   std::deque<int> healthAnswers;  // statuses for the next health checks
+  std::atomic<double> sessionLatency{0};  // real seconds each session answer is held back
 
   std::shared_ptr<IWebClient> webClient = std::make_shared<PlatformWebClient>();
   std::shared_ptr<EventProcessor> processor;
@@ -136,6 +138,7 @@ class CollectorFixture : public testing_support::EngineFixture {
       return httplib::Server::HandlerResponse::Unhandled;
     });
     s.Post(R"(/session/([^/]+)/([^/]+))", [this](const httplib::Request&, httplib::Response& res) {
+      if (sessionLatency > 0) server.WaitForStop(sessionLatency);
       std::lock_guard lock(mutex);
       res.status = sessionStatus;
       // Member case and an unknown member, both of which the reader must take.

@@ -186,6 +186,22 @@ TEST_F(EventProcessorTest, ARefusedBatchGetsANewTokenThenWaitsBeforeTryingAgain)
   EXPECT_EQ(processor->QueuedEvents(), 0u);
 }
 
+TEST_F(EventProcessorTest, SendsRefusedTogetherShareOneNewToken) {
+  Prefs().SetString("Token", "stale");
+  Prefs().SetString("Version", Version);
+  AnswerEvents({401, 401});
+  sessionLatency = 0.3;  // both refusals are in before the new token
+  Make();
+  auto first = processor->SendEvent(Event(1));
+  auto second = processor->SendEvent(Event(2));
+  ASSERT_TRUE(RunUntil([&] { return first.IsDone() && second.IsDone(); }));
+  EXPECT_EQ(Count("/session"), 1u);
+  auto posts = Requests("/event");
+  ASSERT_EQ(posts.size(), 4u);
+  EXPECT_EQ(posts[2].Header("Authorization"), "Bearer tok-1");
+  EXPECT_EQ(posts[3].Header("Authorization"), "Bearer tok-1");
+}
+
 TEST_F(EventProcessorTest, WhileTheServerIsDownEventsWaitThenLeaveOldestFirstInBatches) {
   SetUp(false);
   Make(3);
