@@ -147,7 +147,9 @@ Task<void> EventProcessor::FetchSessionToken(bool authError) {
     }
     std::exception_ptr error;
     try {
-      auto token = co_await m_WebClient->Post<Token>(uri, HeaderMap{});
+      HeaderMap none;  // the session request carries none of the pipeline's headers
+      auto answer = m_WebClient->Post<Token>(uri, none);
+      auto token = co_await answer;
       if (!token) throw std::runtime_error("the session answer was empty");
       platform::Store& current = platform::Store::Current();
       current.SetString(TokenPref, token->token());

@@ -34,7 +34,8 @@ platform::Task<Json> AwaitResult(std::shared_ptr<WebRequest> request, bool readB
       }
     });
   });
-  co_return co_await promise.Start();
+  platform::Task<Json> answer = promise.Start();
+  co_return co_await answer;
 }
 
 }  // namespace
@@ -58,20 +59,23 @@ const std::string* HeaderMap::Find(const std::string& name) const {
 platform::Task<Json> PlatformWebClient::GetJson(const Uri& uri, const HeaderMap& headers) {
   auto request = WebRequest::Get(uri.ToString());
   SetHeaders(*request, headers);
-  co_return co_await AwaitResult(std::move(request), true);
+  platform::Task<Json> answer = AwaitResult(std::move(request), true);
+  co_return co_await answer;
 }
 
 platform::Task<Json> PlatformWebClient::PostJson(const Uri& uri, const HeaderMap& headers) {
   auto request = WebRequest::Post(uri.ToString());
   SetHeaders(*request, headers);
-  co_return co_await AwaitResult(std::move(request), true);
+  platform::Task<Json> answer = AwaitResult(std::move(request), true);
+  co_return co_await answer;
 }
 
 platform::Task<void> PlatformWebClient::PostJson(const Uri& uri, const HeaderMap& headers, std::string body) {
   auto request = WebRequest::Post(uri.ToString(), std::move(body));
   request->KeepResponse(false);
   SetHeaders(*request, headers);
-  co_await AwaitResult(std::move(request), false);
+  platform::Task<Json> answer = AwaitResult(std::move(request), false);
+  co_await answer;
 }
 
 }  // namespace game::analytics

@@ -48,18 +48,25 @@ class IWebClient {
   /// POST of JSON text as UTF-8; the answer is not read.
   virtual platform::Task<void> PostJson(const Uri& uri, const HeaderMap& headers, std::string body) = 0;
 
+  // Values are named before each await: g++ 12 can destroy a temporary inside one twice.
   template <class TResponse>
   platform::Task<std::optional<TResponse>> Get(Uri uri, HeaderMap headers) {
-    co_return Typed<TResponse>(co_await GetJson(uri, headers));
+    platform::Task<platform::Json> answer = GetJson(uri, headers);
+    platform::Json json = co_await answer;
+    co_return Typed<TResponse>(json);
   }
   template <class TResponse>
   platform::Task<std::optional<TResponse>> Post(Uri uri, HeaderMap headers) {
-    co_return Typed<TResponse>(co_await PostJson(uri, headers));
+    platform::Task<platform::Json> answer = PostJson(uri, headers);
+    platform::Json json = co_await answer;
+    co_return Typed<TResponse>(json);
   }
   /// Always the empty value on success: the answer's body is ignored.
   template <class TRequest, class TResponse>
   platform::Task<std::optional<TResponse>> Post(Uri uri, HeaderMap headers, TRequest body) {
-    co_await PostJson(uri, headers, ToJson(body).dump());
+    std::string text = ToJson(body).dump();
+    platform::Task<void> sent = PostJson(uri, headers, std::move(text));
+    co_await sent;
     co_return std::nullopt;
   }
 
