@@ -52,6 +52,19 @@ EventProcessor::EventProcessor(std::string game, std::string version, std::strin
   m_EventUri = base.Resolve(EventUrl);
 }
 
+void EventProcessor::StopDaemon() {
+  m_StopDaemon = true;
+  m_Stopping.Cancel();
+}
+
+Task<void> EventProcessor::WaitSendDelay() {
+  // A stopped wait is no error: the caller's next check of the flag ends it.
+  try {
+    co_await platform::Delay(m_SendDelaySec, m_Stopping.Token());
+  } catch (const platform::TaskCanceledError&) {
+  }
+}
+
 void EventProcessor::QueueEvent(EventData event) {
   std::unique_lock lock(m_QueueMutex);
   m_Events.push_back(std::move(event));
@@ -160,7 +173,7 @@ Task<void> EventProcessor::FetchSessionToken(bool authError) {
       error = std::current_exception();
     }
     Log::Exception(error);
-    co_await platform::Delay(m_SendDelaySec);
+    co_await WaitSendDelay();
   }
 }
 
@@ -202,7 +215,7 @@ Task<bool> EventProcessor::SendEvents(std::vector<EventData> events) {
     if (refused) {
       // A new token refused at once: asking again at once would only hammer the server.
       if (freshToken) {
-        co_await platform::Delay(m_SendDelaySec);
+        co_await WaitSendDelay();
         if (m_StopDaemon) break;
       }
       co_await GetSessionToken(true);
@@ -211,7 +224,7 @@ Task<bool> EventProcessor::SendEvents(std::vector<EventData> events) {
     }
     if (!co_await Ping()) co_return false;
     Log::Exception(error);
-    co_await platform::Delay(m_SendDelaySec);
+    co_await WaitSendDelay();
     freshToken = false;
   }
   co_return false;
@@ -242,7 +255,7 @@ Task<void> EventProcessor::RunDaemon(std::shared_ptr<EventProcessor> self) {
         }
       }
     }
-    co_await platform::Delay(self->m_SendDelaySec);
+    co_await self->WaitSendDelay();
   }
 }
 

@@ -9,6 +9,7 @@
 #include "game/analytics/Records.h"
 #include "game/analytics/Uri.h"
 #include "game/analytics/WebClient.h"
+#include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
 
 namespace game::analytics {
@@ -40,7 +41,8 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
                  int32_t eventBatchSize, double sendDelaySec, bool debugMode,
                  int32_t maxQueuedEvents = AnalyticsSettings::DefaultMaxQueuedEvents);
 
-  void StopDaemon() { m_StopDaemon = true; }
+  /// Sets the stop flag; a wait under way ends at once, so the flag is seen without delay.
+  void StopDaemon();
   /// Appends to the queue; past the bound the oldest queued event is dropped.
   void QueueEvent(EventData event);
   /// Sends this one event now, beside the queue; ends when that attempt is over.
@@ -69,6 +71,8 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   void Requeue(const std::vector<EventData>& events);
   void TrimToBound(std::unique_lock<std::mutex>& lock);
   void SetToken(const std::string& token);
+  /// Waits m_SendDelaySec, or less when the daemon is stopped meanwhile.
+  platform::Task<void> WaitSendDelay();
 
   static platform::Task<void> RunDaemon(std::shared_ptr<EventProcessor> self);
   static platform::Task<void> RunSendEvent(std::shared_ptr<EventProcessor> self, EventData event);
@@ -82,6 +86,7 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   std::string m_SessionId;
   HeaderMap m_Headers;
   bool m_StopDaemon = false;
+  platform::CancellationSource m_Stopping;
   platform::Task<void> m_Daemon;
   platform::Task<void> m_TokenFetch;
 

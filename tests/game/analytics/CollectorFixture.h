@@ -40,7 +40,9 @@ class CollectorFixture : public testing_support::EngineFixture {
 
   CollectorFixture() : server([this](httplib::Server& s) { Routes(s); }) { platform::WebRequests::SetOffline(false); }
   ~CollectorFixture() override {
+    // Its waits end at the stop; a frame lets the routines see it and unwind.
     if (processor) processor->StopDaemon();
+    engine().Step(0.0);
   }
 
   std::shared_ptr<EventProcessor> Make(int32_t batchSize = 3, bool debug = false, int32_t bound = 10000,

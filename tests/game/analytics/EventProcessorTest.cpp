@@ -276,9 +276,10 @@ TEST_F(EventProcessorTest, DebugModeSendsNothingAndLogsEachStep) {
 TEST_F(EventProcessorTest, TheStopFlagEndsTheDaemonAtItsNextCheck) {
   Make();
   processor->StartDaemon();
-  ASSERT_TRUE(RunUntil([&] { return Count("/actuator/health") >= 1; }));
+  ASSERT_TRUE(RunUntil([&] { return Count("/actuator/health") >= 1 && platform::WebRequests::InFlight() == 0; }));
+  Play(0.1);  // the daemon is in its wait now
   processor->StopDaemon();
-  ASSERT_TRUE(RunUntil([&] { return processor->Daemon().IsDone(); }));
+  Play(0.3);  // far less than the delay: the wait ends with the stop
   EXPECT_TRUE(processor->Daemon().IsCompleted());
 
   size_t before = Requests().size();
