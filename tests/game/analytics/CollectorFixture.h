@@ -118,7 +118,7 @@ class CollectorFixture : public testing_support::EngineFixture {
   std::vector<Seen> seen;
   bool up = true;
   int sessionStatus = 200;
-  int tokensIssued = 0;
+  int tokensGiven = 0;
   std::deque<int> eventAnswers;
   std::deque<int> healthAnswers;  // statuses for the next health checks
   std::atomic<double> sessionLatency{0};  // real seconds each session answer is held back
@@ -145,7 +145,7 @@ class CollectorFixture : public testing_support::EngineFixture {
       res.status = sessionStatus;
       // Member case and an unknown member, both of which the reader must take.
       if (res.status == 200)
-        res.set_content(R"({"Token":"tok-)" + std::to_string(++tokensIssued) + R"(","ttl":60})", "application/json");
+        res.set_content(R"({"Token":"tok-)" + std::to_string(++tokensGiven) + R"(","ttl":60})", "application/json");
     });
     s.Get("/actuator/health", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(mutex);
