@@ -43,6 +43,19 @@ std::shared_ptr<utils::Promise<std::optional<AdError>>> CloseOf(platform::ads::F
       });
 }
 
+// Awaits the task and says whether to go on: false when it was cancelled because the service
+// went (the end of the game), which is no error worth logging.
+template <class T>
+platform::Task<bool> Ended(platform::Task<T> task, std::shared_ptr<bool> alive) {
+  try {
+    co_await task;
+  } catch (const platform::TaskCanceledError&) {
+    if (!*alive) co_return false;
+    throw;
+  }
+  co_return *alive;
+}
+
 }  // namespace
 
 void AdMob::Describe(platform::Fields<AdMob>& f) {
@@ -87,8 +100,9 @@ platform::Task<void> AdMob::StartUp(Alive alive) {
   auto initialised = Pending<platform::ads::InitializationStatus>();
   AdsProvider::Current().Initialize(
       [initialised](const platform::ads::InitializationStatus& status) mutable { initialised.TrySetResult(status); });
-  co_await initialised.GetTask();
-  if (!*alive) co_return;
+  platform::Task<bool> initDone = Ended(initialised.GetTask(), alive);
+  const bool ready = co_await initDone;
+  if (!ready) co_return;
   LoadInterstitial();
   LoadRewarded();
 }
@@ -121,8 +135,9 @@ platform::Task<void> AdMob::ShowAd(bool rewarded, Alive alive) {
   }
   auto reward = Pending<platform::ads::Reward>();
   m_RewardedAd->Show([reward](const platform::ads::Reward& r) mutable { reward.TrySetResult(r); });
-  co_await reward.GetTask();
-  if (!*alive) co_return;
+  platform::Task<bool> rewardDone = Ended(reward.GetTask(), alive);
+  const bool earned = co_await rewardDone;
+  if (!earned) co_return;
   if (m_EarnRewardedPromise) m_EarnRewardedPromise->Complete();
 }
 
@@ -146,16 +161,19 @@ platform::Task<void> AdMob::RewardedLoadRun(Alive alive) {
   if (m_RewardedAd) m_RewardedAd->Destroy();
   m_RewardedAd.reset();
   platform::ads::AdRequest request;
-  co_await platform::Delay(LoadWait, m_Cancel.Token());
-  if (!*alive) co_return;
+  platform::Task<bool> waited = Ended(platform::Delay(LoadWait, m_Cancel.Token()), alive);
+  const bool waitedOut = co_await waited;
+  if (!waitedOut) co_return;
   auto loaded = Pending<std::pair<std::shared_ptr<platform::ads::RewardedAd>, std::optional<AdError>>>();
   AdsProvider::Current().LoadRewarded(
       rewardedAdUnitId, request,
       [loaded](std::shared_ptr<platform::ads::RewardedAd> ad, std::optional<AdError> error) mutable {
         loaded.TrySetResult(std::make_pair(std::move(ad), std::move(error)));
       });
-  auto result = co_await loaded.GetTask();
-  if (!*alive) co_return;
+  platform::Task<bool> answered = Ended(loaded.GetTask(), alive);
+  const bool hasAnswer = co_await answered;
+  if (!hasAnswer) co_return;
+  auto result = loaded.GetTask().Result();
   if (result.second || !result.first) {
     LoadRewarded();
     co_return;
@@ -170,19 +188,23 @@ platform::Task<void> AdMob::InterstitialLoadRun(Alive alive) {
   if (m_InterstitialAd) m_InterstitialAd->Destroy();
   m_InterstitialAd.reset();
   platform::ads::AdRequest request;
-  co_await platform::Delay(LoadWait, m_Cancel.Token());
-  if (!*alive) co_return;
+  platform::Task<bool> waited = Ended(platform::Delay(LoadWait, m_Cancel.Token()), alive);
+  const bool waitedOut = co_await waited;
+  if (!waitedOut) co_return;
   auto loaded = Pending<std::pair<std::shared_ptr<platform::ads::InterstitialAd>, std::optional<AdError>>>();
   AdsProvider::Current().LoadInterstitial(
       interstitialAdUnitId, request,
       [loaded](std::shared_ptr<platform::ads::InterstitialAd> ad, std::optional<AdError> error) mutable {
         loaded.TrySetResult(std::make_pair(std::move(ad), std::move(error)));
       });
-  auto result = co_await loaded.GetTask();
-  if (!*alive) co_return;
+  platform::Task<bool> answered = Ended(loaded.GetTask(), alive);
+  const bool hasAnswer = co_await answered;
+  if (!hasAnswer) co_return;
+  auto result = loaded.GetTask().Result();
   if (result.second || !result.first) {
-    co_await platform::Delay(LoadWait, m_Cancel.Token());  // still holding the lock
-    if (!*alive) co_return;
+    platform::Task<bool> held = Ended(platform::Delay(LoadWait, m_Cancel.Token()), alive);  // still holding the lock
+    const bool heldOut = co_await held;
+  if (!heldOut) co_return;
     LoadInterstitial();
     co_return;
   }
