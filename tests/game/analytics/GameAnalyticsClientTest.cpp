@@ -16,6 +16,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graph/GraphVariables.h"
+#include "platform/web/WebRequest.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -170,6 +171,21 @@ TEST_F(GameAnalyticsClientTest, EndGameIsSentAtOnceNotQueued) {
   EXPECT_TRUE(sent.IsDone());
   EXPECT_TRUE(Queued(client).empty());
   EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "end_game")) << "debug mode prints what it would send";
+}
+
+TEST_F(GameAnalyticsClientTest, OfflineTheLiveConfigurationTouchesNoNetwork) {
+  ASSERT_TRUE(platform::WebRequests::IsOffline());
+  GameAnalyticsClient& client = Client(false);
+  EXPECT_FALSE(client.IsDebugMode()) << "the field is kept; only the pipeline stays off the network";
+  client.DisableAdsEvent();
+  client.StartDaemon();
+  platform::Task<void> sent = client.EndGameEvent();
+  StepSeconds(0.5);
+  EXPECT_TRUE(sent.IsDone());
+  EXPECT_EQ(platform::WebRequests::InFlight(), 0u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Analytics debug: Ping()"));
+  EXPECT_TRUE(log.Messages(platform::LogLevel::Error).empty());
+  EXPECT_TRUE(log.Messages(platform::LogLevel::Exception).empty());
 }
 
 TEST_F(GameAnalyticsClientTest, ASecondClientRemovesItsObjectAndMakesNoPipeline) {
