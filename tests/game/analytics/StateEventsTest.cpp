@@ -7,6 +7,11 @@
 #include "game/flow/StateGraphVariables.h"
 #include "game/flow/states/BuildLevelState.h"
 #include "game/flow/states/DonationGivenState.h"
+#include "game/flow/states/LevelEndAdState.h"
+#include "game/flow/states/RewardedAdState.h"
+#include "game/ads/AdMob.h"
+#include "platform/ads/ScriptedAdsProvider.h"
+#include "platform/graph/GraphVariables.h"
 #include "game/flow/states/ReachExitState.h"
 #include "game/progress/DataStorage.h"
 #include "game/progress/GameManager.h"
@@ -89,6 +94,43 @@ TEST_F(StateEventsTest, AReplayBeyondTheCatalogueIsMarkedIgnored) {
     SCOPED_TRACE(e.event());
     EXPECT_EQ(e.params().back(), game::analytics::Parameter("level_ignore", true));
   }
+}
+
+TEST_F(StateEventsTest, AShownInterstitialIsReported) {
+  Build(1);
+  game::LevelEndAdState end;
+  end.SendInterstitialShowEvent();
+  std::vector<EventData> shows = Sent("show_interstitial");
+  ASSERT_EQ(shows.size(), 1u);
+  const std::vector<game::analytics::Parameter> expected = {{"level", LevelName()}, {"level_idx", 1}};
+  EXPECT_EQ(shows[0].params(), expected);
+}
+
+TEST_F(StateEventsTest, TakingTheRewardedAdReportsWhetherTheSettingsPanelShows) {
+  struct ProviderScope {
+    std::unique_ptr<platform::ads::AdsProvider> previous =
+        platform::ads::AdsProvider::SetCurrent(std::make_unique<platform::ads::ScriptedAdsProvider>());
+    ~ProviderScope() { platform::ads::AdsProvider::SetCurrent(std::move(previous)); }
+  } scripted;
+  Build(1);
+  auto& ads = platform::SceneObject::Create("Ads");
+  ads.SetActive(false);
+  AdMob& service = ads.AddComponent<AdMob>();
+  service.interstitialAdUnitId = "inter";
+  service.rewardedAdUnitId = "reward";
+  ads.SetActive(true);
+  auto& panel = platform::SceneObject::Create("Settings");
+  platform::GraphVariables::ActiveScene().Set(game::StateGraphVariables::SettingsPanel,
+                                              platform::GraphValue(platform::Ref<platform::SceneObject>(panel)));
+  for (int i = 0; i < 200 && !service.CanShowRewarded(); ++i) engine().Step(0.02);
+  ASSERT_TRUE(service.CanShowRewarded());
+  game::RewardedAdState rewarded;
+  rewarded.OnEnter();
+  std::vector<EventData> takes = Sent("take_rewarded");
+  ASSERT_EQ(takes.size(), 1u);
+  ASSERT_EQ(takes[0].params().size(), 4u);
+  EXPECT_EQ(takes[0].params()[2].name(), "level_time");
+  EXPECT_EQ(takes[0].params()[3], game::analytics::Parameter("from_settings", true));
 }
 
 TEST_F(StateEventsTest, DonationGivenReportsDisabledAds) {
