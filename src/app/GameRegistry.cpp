@@ -1,6 +1,7 @@
 #include "app/GameRegistry.h"
 
 #include "game/ads/RegisterAdsComponents.h"
+#include "game/analytics/RegisterAnalyticsComponents.h"
 #include "game/flow/RegisterFlowComponents.h"
 #include "game/hero/RegisterHeroComponents.h"
 #include "game/level_objects/RegisterLevelComponents.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
   game::RegisterSoundComponents(registry);
   game::RegisterInterfaceComponents(registry);
   game::RegisterAdsComponents(registry);
+  game::RegisterAnalyticsComponents(registry);
 }
 
 }  // namespace app

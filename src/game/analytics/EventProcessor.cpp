@@ -90,6 +90,11 @@ void EventProcessor::TrimToBound(std::unique_lock<std::mutex>& lock) {
                            m_MaxQueuedEvents));
 }
 
+std::vector<EventData> EventProcessor::Queued() const {
+  std::lock_guard lock(m_QueueMutex);
+  return {m_Events.begin(), m_Events.end()};
+}
+
 size_t EventProcessor::QueuedEvents() const {
   std::lock_guard lock(m_QueueMutex);
   return m_Events.size();

@@ -53,6 +53,8 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   /// The daemon's routine (empty before StartDaemon); it ends once the stop flag is seen.
   const platform::Task<void>& Daemon() const { return m_Daemon; }
   size_t QueuedEvents() const;
+  /// A copy of the queue, oldest first.
+  std::vector<EventData> Queued() const;
   /// Events dropped for the bound since construction.
   uint64_t DroppedEvents() const;
   const std::string& SessionId() const { return m_SessionId; }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/analytics/GameAnalyticsClient.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/flow/StateGraphVariables.h"
 #include "game/progress/DataStorage.h"
@@ -39,6 +40,21 @@ void GameManager::Awake() {
   s_Instance = this;
   m_IsInstance = true;
   if (!GetObject().ParentObject()) engine.KeepOnLoad(GetObject());
+}
+
+void GameManager::Start() {
+  if (!m_IsInstance) return;
+  GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull();
+  if (!client) return;
+  client->StartGameEvent(DataStorage::IsFirstRun());
+  client->StartDaemon();
+}
+
+void GameManager::OnApplicationQuit() {
+  if (!m_IsInstance) return;
+  // Kept so the send can finish while the engine still runs; the pipeline may already be
+  // stopped by then, and the event is then lost.
+  if (GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull()) m_EndGame = client->EndGameEvent();
 }
 
 void GameManager::OnDestroy() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/async/Task.h"
 #include "platform/core/Component.h"
 #include "platform/data/Fields.h"
 
@@ -32,11 +33,16 @@ class GameManager : public platform::Component {
   void LoadLevelScene(int level);
 
   void Awake() override;
+  /// Reports the start of the game and starts the analytics daemon.
+  void Start() override;
+  /// Sends the end of the game, best effort.
+  void OnApplicationQuit() override;
   void OnDestroy() override;
 
  private:
   std::optional<int> m_LastLoadedLevel;
   bool m_IsInstance = false;
+  platform::Task<void> m_EndGame;
 };
 
 }  // namespace game::components

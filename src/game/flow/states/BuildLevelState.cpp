@@ -1,5 +1,7 @@
 #include "game/flow/states/BuildLevelState.h"
 
+#include "game/analytics/AnalyticsEvents.h"
+#include "game/analytics/GameAnalyticsClient.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/flow/states/LevelEndAdState.h"
 #include "game/hero/HeroPhysics.h"
@@ -35,6 +37,10 @@ platform::Routine BuildLevelState::OnEnterCoroutine() {
   camera.TurnLevelBounds();
   camera.StartFollow();
   co_await platform::NextFrame();
+  if (GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull()) {
+    const analytics::CurrentLevel built = analytics::GetCurrentLevel();
+    client->LoadLevelEvent(built.name, built.idx, analytics::IsLevelRepeat());
+  }
   LevelStartTimeline& opening = LevelStartTimeline::Instance();
   opening.MoveToHeroPosition();
   opening.RunLevelStartAnimation();

@@ -1,10 +1,13 @@
 #include "game/flow/states/DonationGivenState.h"
 
+#include "game/analytics/GameAnalyticsClient.h"
 #include "game/progress/GameStatus.h"
 
 namespace game {
 
-// The analytics event of disabled ads comes with the analytics client.
-void DonationGivenState::OnEnter() { components::GameStatus::Instance().DisableAds(); }
+void DonationGivenState::OnEnter() {
+  components::GameStatus::Instance().DisableAds();
+  if (auto* client = components::GameAnalyticsClient::InstanceOrNull()) client->DisableAdsEvent();
+}
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/ads/AdMob.h"
+#include "game/analytics/AnalyticsEvents.h"
+#include "game/analytics/GameAnalyticsClient.h"
 #include "game/ads/InternetConnection.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/flow/StateGraphVariables.h"
@@ -58,8 +60,12 @@ bool LevelEndAdState::ShouldShowDisableAdsPanel() {
   return Now() >= status.LastDisableAdsMessageTime + ads->DisableAdsSecondsInterval();
 }
 
-// The analytics event of a shown interstitial comes with the analytics client.
-void LevelEndAdState::SendInterstitialShowEvent() {}
+void LevelEndAdState::SendInterstitialShowEvent() {
+  GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull();
+  if (!client) return;
+  const analytics::CurrentLevel level = analytics::GetCurrentLevel();
+  client->ShowInterstitialEvent(level.name, level.idx, analytics::IsLevelRepeat());
+}
 
 void LevelEndAdState::OnEnter() {
   GameStatus& status = GameStatus::Instance();

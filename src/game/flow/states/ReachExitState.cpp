@@ -1,5 +1,7 @@
 #include "game/flow/states/ReachExitState.h"
 
+#include "game/analytics/AnalyticsEvents.h"
+#include "game/analytics/GameAnalyticsClient.h"
 #include "game/hero/HeroEffect.h"
 #include "game/level_objects/camera/CameraFollow.h"
 #include "game/level_objects/camera/LevelEndTimeline.h"
@@ -24,6 +26,14 @@ void SaveLevel() {
   if (last && *last >= saved && saved < LevelManager::Instance().LevelCount() + 1) DataStorage::SetLevel(saved + 1);
 }
 
+void SendPassLevelEvent() {
+  using namespace components;
+  GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull();
+  if (!client) return;
+  const analytics::CurrentLevel level = analytics::GetCurrentLevel();
+  client->PassLevelEvent(level.name, level.idx, GameStatus::Instance().DeathCount, analytics::IsLevelRepeat());
+}
+
 }  // namespace
 
 void ReachExitState::OnEnter() {
@@ -34,6 +44,7 @@ void ReachExitState::OnEnter() {
   if (Singleton<LavaLift>::Instantiated()) LavaLift::Instance().Enable(false);
   SoundBank::Instance().WinSound();
   CameraFollow::Instance().StopFollow();
+  SendPassLevelEvent();
   SaveLevel();
   LevelEndTimeline::Instance().PlayLevelEndAnimation();
 }
