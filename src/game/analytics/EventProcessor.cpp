@@ -173,13 +173,22 @@ Task<void> EventProcessor::FetchSessionToken(bool authError) {
       current.SetString(TokenPref, token->token());
       current.SetString(VersionPref, m_Version);
       SetToken(token->token());
+      m_OutageLogged = false;
       co_return;
     } catch (...) {
       error = std::current_exception();
     }
-    Log::Exception(error);
+    LogOutage(error);
     co_await WaitSendDelay();
   }
+}
+
+// A collector that is not there fails every cycle: the first failure of an outage is logged,
+// the rest would only fill the log.
+void EventProcessor::LogOutage(std::exception_ptr error) {
+  if (m_OutageLogged) return;
+  m_OutageLogged = true;
+  Log::Exception(error);
 }
 
 Task<bool> EventProcessor::Ping() {
@@ -190,11 +199,13 @@ Task<bool> EventProcessor::Ping() {
   bool refused = false;
   try {
     auto health = co_await m_WebClient->Get<ActuatorHealth>(m_PingUri, m_Headers);
-    co_return health && health->status() == UpHealthStatus;
+    const bool up = health && health->status() == UpHealthStatus;
+    if (up) m_OutageLogged = false;
+    co_return up;
   } catch (const AuthException&) {
     refused = true;
   } catch (...) {
-    Log::Exception(std::current_exception());
+    LogOutage(std::current_exception());
   }
   if (refused) co_await GetSessionToken(true);
   co_return false;

@@ -61,6 +61,7 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   const HeaderMap& Headers() const { return m_Headers; }
 
  private:
+  void LogOutage(std::exception_ptr error);
   std::string TokenHeader(const std::string& token) const { return BearerToken + token; }
   /// Joins a token request already under way rather than starting a second.
   platform::Task<void> GetSessionToken(bool authError);
@@ -88,6 +89,7 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   std::string m_SessionId;
   HeaderMap m_Headers;
   bool m_StopDaemon = false;
+  bool m_OutageLogged = false;  // the current outage has had its log line
   platform::CancellationSource m_Stopping;
   platform::Task<void> m_Daemon;
   platform::Task<void> m_TokenFetch;

@@ -211,6 +211,8 @@ TEST_F(EventProcessorTest, WhileTheServerIsDownEventsWaitThenLeaveOldestFirstInB
   EXPECT_EQ(Count("/event"), 0u);
   EXPECT_GE(Count("/actuator/health"), 2u);
   EXPECT_EQ(processor->QueuedEvents(), 7u);
+  // Every failed check is one more of the same: an outage is logged once.
+  EXPECT_EQ(log.Messages(LogLevel::Exception).size(), 1u);
 
   SetUp(true);
   ASSERT_TRUE(RunUntil([&] { return Count("/event") == 3; }));
