@@ -56,6 +56,8 @@ platform::Task<bool> Ended(platform::Task<T> task, std::shared_ptr<bool> alive) 
   co_return *alive;
 }
 
+void Raise(Events event) { StateGraphManager::Instance().TriggerGraphEvent(event); }
+
 }  // namespace
 
 void AdMob::Describe(platform::Fields<AdMob>& f) {
@@ -92,7 +94,6 @@ AdMob::~AdMob() {
 
 void AdMob::Awake() {
   if (!Singleton<AdMob>::Register(this, true)) return;
-  m_Registered = true;
   platform::Spawn(StartUp(m_Alive));
 }
 
@@ -108,6 +109,11 @@ platform::Task<void> AdMob::StartUp(Alive alive) {
 }
 
 bool AdMob::CanShowRewarded() const { return m_RewardedAd && m_RewardedAd->CanShowAd(); }
+bool AdMob::RewardedReady() {
+  const AdMob* ads = InstanceOrNull();
+  return ads && ads->CanShowRewarded();
+}
+
 bool AdMob::CanShowInterstitial() const { return m_InterstitialAd && m_InterstitialAd->CanShowAd(); }
 
 void AdMob::ShowRewarded() {
@@ -118,13 +124,9 @@ void AdMob::ShowInterstitial() {
   if (CanShowInterstitial()) platform::Spawn(ShowAd(false, m_Alive));
 }
 
-void AdMob::Raise(int32_t event) {
-  StateGraphManager::Instance().TriggerGraphEvent(static_cast<Events>(event));
-}
-
 platform::Task<void> AdMob::ShowAd(bool rewarded, Alive alive) {
   if (m_InUse) {
-    Raise(static_cast<int32_t>(Events::OnAdFailedToShow));
+    Raise(Events::OnAdFailedToShow);
     platform::Log::Error("AdMob in use already");
     co_return;
   }
@@ -204,7 +206,7 @@ platform::Task<void> AdMob::InterstitialLoadRun(Alive alive) {
   if (result.second || !result.first) {
     platform::Task<bool> held = Ended(platform::Delay(LoadWait, m_Cancel.Token()), alive);  // still holding the lock
     const bool heldOut = co_await held;
-  if (!heldOut) co_return;
+    if (!heldOut) co_return;
     LoadInterstitial();
     co_return;
   }
@@ -214,22 +216,34 @@ platform::Task<void> AdMob::InterstitialLoadRun(Alive alive) {
 
 platform::Task<void> AdMob::HandleOnInterstitialClose(std::shared_ptr<platform::ads::InterstitialAd> ad, Alive alive) {
   m_CloseInterstitialPromise = CloseOf(*ad);
+  return Watch(false, std::move(ad), std::move(alive));
+}
+
+// What follows a result, for either kind: the next load, and the service free again. A watcher
+// that failed frees it too, and loads afresh, unless a newer ad already took this one's place.
+platform::Task<void> AdMob::Watch(bool rewarded, std::shared_ptr<platform::ads::FullScreenAd> ad, Alive alive) {
   std::exception_ptr error;
   try {
-    co_await WaitInterstitialResult(alive);
+    platform::Task<void> result = rewarded ? WaitRewardedResult(alive) : WaitInterstitialResult(alive);
+    co_await result;
     if (!*alive) co_return;
-    LoadInterstitial();
+    Load(rewarded);
     m_InUse = false;
   } catch (...) {
     error = std::current_exception();
   }
   if (!error || !*alive) co_return;
-  LogFailure(error, "interstitial result");
-  // Not left in use for good: unless a newer ad has taken this one's place, load afresh.
-  if (m_InterstitialAd == ad) {
+  LogFailure(error, rewarded ? "rewarded result" : "interstitial result");
+  const bool current = rewarded ? m_RewardedAd == ad : m_InterstitialAd == ad;
+  if (current) {
     m_InUse = false;
-    LoadInterstitial();
+    Load(rewarded);
   }
+}
+
+void AdMob::Load(bool rewarded) {
+  if (rewarded) LoadRewarded();
+  else LoadInterstitial();
 }
 
 platform::Task<void> AdMob::WaitInterstitialResult(Alive alive) {
@@ -238,9 +252,9 @@ platform::Task<void> AdMob::WaitInterstitialResult(Alive alive) {
   if (!*alive) co_return;
   if (failed) {
     platform::Log::Error(failed->message);
-    Raise(static_cast<int32_t>(Events::OnAdFailedToShow));
+    Raise(Events::OnAdFailedToShow);
   } else {
-    Raise(static_cast<int32_t>(Events::OnInterstitialClosed));
+    Raise(Events::OnInterstitialClosed);
   }
 }
 
@@ -249,21 +263,7 @@ platform::Task<void> AdMob::HandleOnEarnRewarded(std::shared_ptr<platform::ads::
   m_EarnRewardedPromise = std::make_shared<utils::Promise<>>([&ad = *ad](std::function<void()> resolve, auto) {
     ad.Paid().Connect([resolve](const platform::ads::AdValue&) { resolve(); });
   });
-  std::exception_ptr error;
-  try {
-    co_await WaitRewardedResult(alive);
-    if (!*alive) co_return;
-    LoadRewarded();
-    m_InUse = false;
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (!error || !*alive) co_return;
-  LogFailure(error, "rewarded result");
-  if (m_RewardedAd == ad) {
-    m_InUse = false;
-    LoadRewarded();
-  }
+  return Watch(true, std::move(ad), std::move(alive));
 }
 
 platform::Task<void> AdMob::WaitRewardedResult(Alive alive) {
@@ -273,7 +273,7 @@ platform::Task<void> AdMob::WaitRewardedResult(Alive alive) {
   if (!*alive) co_return;
   if (failed) {
     platform::Log::Error(failed->message);
-    Raise(static_cast<int32_t>(Events::OnAdFailedToShow));
+    Raise(Events::OnAdFailedToShow);
     co_return;
   }
   platform::Task<void> earned = earn->Start();
@@ -284,10 +284,10 @@ platform::Task<void> AdMob::WaitRewardedResult(Alive alive) {
   size_t first = co_await race;
   if (!*alive) co_return;
   if (first == 0 && earned.IsCompleted()) {
-    Raise(static_cast<int32_t>(Events::OnRewardedWatched));
+    Raise(Events::OnRewardedWatched);
     GameStatus::Instance().RewardedWatched();
   } else {
-    Raise(static_cast<int32_t>(Events::OnAdFailedToShow));
+    Raise(Events::OnAdFailedToShow);
   }
 }
 

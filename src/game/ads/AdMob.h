@@ -42,6 +42,8 @@ class AdMob : public platform::Component {
 
   bool CanShowRewarded() const;
   bool CanShowInterstitial() const;
+  /// CanShowRewarded of the service; false while there is none.
+  static bool RewardedReady();
   /// Nothing at all happens without a showable ad.
   void ShowRewarded();
   void ShowInterstitial();
@@ -68,7 +70,8 @@ class AdMob : public platform::Component {
   platform::Task<void> HandleOnInterstitialClose(std::shared_ptr<platform::ads::InterstitialAd> ad, Alive alive);
   platform::Task<void> WaitRewardedResult(Alive alive);
   platform::Task<void> WaitInterstitialResult(Alive alive);
-  void Raise(int32_t event);
+  platform::Task<void> Watch(bool rewarded, std::shared_ptr<platform::ads::FullScreenAd> ad, Alive alive);
+  void Load(bool rewarded);
   /// A task for the provider's answer, ended as cancelled if the service goes first.
   template <class T>
   platform::TaskCompletionSource<T> Pending();
@@ -90,7 +93,6 @@ class AdMob : public platform::Component {
   std::shared_ptr<ClosePromise> m_CloseInterstitialPromise;
   // Routines still waiting when the component goes read this before they touch it again.
   Alive m_Alive = std::make_shared<bool>(true);
-  bool m_Registered = false;
 };
 
 }  // namespace game::components

@@ -20,6 +20,11 @@ InternetConnection* InternetConnection::InstanceOrNull() {
   return Singleton<InternetConnection>::Instantiated() ? &Singleton<InternetConnection>::Instance() : nullptr;
 }
 
+bool InternetConnection::Connected() {
+  const InternetConnection* probe = InstanceOrNull();
+  return probe && probe->IsConnected();
+}
+
 void InternetConnection::Awake() {
   if (Singleton<InternetConnection>::Register(this, true)) StartRoutine(Probe());
 }

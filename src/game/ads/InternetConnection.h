@@ -28,6 +28,8 @@ class InternetConnection : public platform::Component {
   static InternetConnection* InstanceOrNull();
 
   bool IsConnected() const { return m_IsConnected; }
+  /// The probe's answer; no connection while there is no probe.
+  static bool Connected();
   int32_t LostInternetMessageLevelInterval() const { return lostInternetMessageLevelInterval; }
 
   void Awake() override;

@@ -13,14 +13,8 @@ void RegisterAdsComponents(platform::ComponentRegistry& registry) {
   registry.Add<AdMob>("AdMob");
   registry.Add<InternetConnection>("InternetConnection");
   registry.Add<RewardedSystem>("RewardedSystem");
-  SettingsController::IsConnected = [] {
-    const InternetConnection* probe = InternetConnection::InstanceOrNull();
-    return probe && probe->IsConnected();
-  };
-  SettingsController::RewardedAdReady = [] {
-    const AdMob* ads = AdMob::InstanceOrNull();
-    return ads && ads->CanShowRewarded();
-  };
+  SettingsController::IsConnected = &InternetConnection::Connected;
+  SettingsController::RewardedAdReady = &AdMob::RewardedReady;
 }
 
 }  // namespace game

@@ -29,8 +29,7 @@ platform::Routine RewardedSystem::RiseRewardMessage() {
   const int usedAtStart = status.RewardedUsedCount;
   m_TimeForRewarded = level.AverageLevelTime();
   for (;;) {
-    const AdMob* ads = AdMob::InstanceOrNull();
-    if (ads && ads->CanShowRewarded() && GameTimer::Instance().IsRunning() && status.LevelTime() > m_TimeForRewarded) {
+    if (AdMob::RewardedReady() && GameTimer::Instance().IsRunning() && status.LevelTime() > m_TimeForRewarded) {
       ShouldShowMessage = true;
       if (m_RewardedShowed && status.RewardedUsedCount > usedAtStart) {
         ShouldShowMessage = false;

@@ -40,12 +40,6 @@ TextBlock Text::Layout(Graphics& graphics, const Canvas& canvas, float widthPixe
   return graphics.LayoutText(text, style, wrap ? widthPixels : 0, Horizontal(alignment));
 }
 
-Vector2 Text::PreferredSize(Graphics& graphics, const Canvas& canvas) const {
-  const RectTransform* rt = Rect();
-  const float width = rt ? rt->Rect().Size().x * canvas.ScaleFactor() : 0;
-  return Layout(graphics, canvas, width).size / canvas.ScaleFactor();
-}
-
 void Text::DrawGraphic(UiDrawContext& context) const {
   const RectTransform* rt = Rect();
   if (!rt || text.empty()) return;

@@ -42,8 +42,6 @@ class Text : public Graphic {
   void SetText(std::string value) { text = std::move(value); }
 
   void DrawGraphic(UiDrawContext& context) const override;
-  /// The size the text takes in canvas units when laid out in its rectangle now.
-  Vector2 PreferredSize(Graphics& graphics, const Canvas& canvas) const;
   /// The text laid out in pixels for a rectangle `widthPixels` wide (wrapping when `wrap`).
   TextBlock Layout(Graphics& graphics, const Canvas& canvas, float widthPixels) const;
 };

@@ -20,11 +20,6 @@ using namespace components;
 
 float Now() { return GameTimer::Instance().GetSecondsInGame(); }
 
-bool Connected() {
-  const InternetConnection* probe = InternetConnection::InstanceOrNull();
-  return probe && probe->IsConnected();
-}
-
 }  // namespace
 
 bool LevelEndAdState::IsAdsDisable() {
@@ -43,7 +38,7 @@ bool LevelEndAdState::ShouldShowInterstitial() {
 }
 
 bool LevelEndAdState::ShouldShowInternetLostPanel() {
-  if (Connected()) return false;
+  if (InternetConnection::Connected()) return false;
   const GameStatus& status = GameStatus::Instance();
   if (status.LastInternetLostMessageTime == 0) return true;
   const AdMob* ads = AdMob::InstanceOrNull();
@@ -52,12 +47,11 @@ bool LevelEndAdState::ShouldShowInternetLostPanel() {
 }
 
 bool LevelEndAdState::ShouldShowDisableAdsPanel() {
-  const AdMob* ads = AdMob::InstanceOrNull();
-  if (!ads || !ads->CanShowRewarded()) return false;
+  if (!AdMob::RewardedReady()) return false;
   const GameStatus& status = GameStatus::Instance();
   if (status.LastDisableAdsMessageTime == 0) return true;
   if (IsAdsDisable()) return false;
-  return Now() >= status.LastDisableAdsMessageTime + ads->DisableAdsSecondsInterval();
+  return Now() >= status.LastDisableAdsMessageTime + AdMob::Instance().DisableAdsSecondsInterval();
 }
 
 void LevelEndAdState::SendInterstitialShowEvent() {

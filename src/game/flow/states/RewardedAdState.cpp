@@ -32,12 +32,10 @@ void SendTakeRewardedEvent() {
 
 }  // namespace
 
-
 void RewardedAdState::OnEnter() {
   using namespace components;
-  AdMob* ads = AdMob::InstanceOrNull();
-  if (ads && ads->CanShowRewarded()) {
-    ads->ShowRewarded();
+  if (AdMob::RewardedReady()) {
+    AdMob::Instance().ShowRewarded();
     SendTakeRewardedEvent();
     return;
   }

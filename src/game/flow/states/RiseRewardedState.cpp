@@ -26,10 +26,8 @@ bool RiseRewardedState::ShouldShowInternetLostMessage() {
 
 void RiseRewardedState::OnEnter() {
   auto& graph = StateGraphManager::Instance();
-  const InternetConnection* probe = InternetConnection::InstanceOrNull();
-  if (probe && probe->IsConnected()) {
-    const AdMob* ads = AdMob::InstanceOrNull();
-    if (ads && ads->CanShowRewarded()) {
+  if (InternetConnection::Connected()) {
+    if (AdMob::RewardedReady()) {
       StateGraphVariables::GetRewardedTimerPanel().SetActive(true);
     } else {
       graph.TriggerGraphEvent(StateGraphVariables::Events::OnSkipRewarded);
