@@ -1,7 +1,4 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "collector/SqliteStorage.h"
+#include "CollectorProcess.h"
 
 namespace {
 
@@ -54,37 +52,13 @@ TEST_F(CollectorCommand, ReportWritesAPageOfTheStoredLevels) {
 }
 
 TEST_F(CollectorCommand, ServerStopsCleanlyOnSigtermKeepingWhatItAnswered) {
-  // A port of our own choosing: find one free, then hand it to the server.
-  // (An httplib server would keep listening on it until stopped, answering nothing.)
-  int port = 0;
-  {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (::bind(probe, reinterpret_cast<sockaddr*>(&addr), size) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &size) == 0)
-      port = ntohs(addr.sin_port);
-    ::close(probe);
-  }
+  int port = collector_testing::FreePort();
   ASSERT_GT(port, 0);
   auto db = m_Dir / "served.sqlite3";
-  pid_t pid = ::fork();
+  pid_t pid = collector_testing::SpawnCollector(port, db.string());
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::string portText = std::to_string(port);
-    ::execl(ROLLHOP_COLLECTOR_BIN, ROLLHOP_COLLECTOR_BIN, "--port", portText.c_str(), "--db", db.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  EXPECT_TRUE(collector_testing::WaitUntilUp(port));
   httplib::Client client("127.0.0.1", port);
-  bool up = false;
-  for (int i = 0; i < 500 && !up; ++i) {
-    auto res = client.Get("/actuator/health");
-    up = res && res->status == 200;
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(up);
   auto session = client.Post("/session/rollhop/1.0");
   ASSERT_TRUE(session && session->status == 200);
   std::string token = nlohmann::json::parse(session->body).at("token");
