@@ -126,8 +126,9 @@ int RunCommandLine(int argc, char** argv) {
   cli.add_option("--seed", options.seed, "seed of the game's random numbers")->each([&](const std::string&) {
     options.seedGiven = true;
   });
-  cli.add_option("--log-level", options.logLevel, "least level written to stderr")
-      ->check(CLI::IsMember({"info", "error", "exception"}));
+  cli.add_option("--log-level", options.logLevel, "least level written to stderr (default: info for the game, error for the tools)")
+      ->check(CLI::IsMember({"info", "error", "exception"}))
+      ->each([&](const std::string&) { options.logLevelGiven = true; });
   cli.add_flag("--headless", game.headless, "run without a window");
   cli.add_option("--ads", options.ads, "the test ads: " + platform::ads::AdsProviderModes() + " (default normal)")
       ->check(CLI::IsMember(AdModes()));

@@ -12,26 +12,18 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/FlowSession.h"
 #include "app/LevelHarness.h"
 #include "app/Subcommand.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/hero/HeroCheckpoint.h"
 #include "game/hero/HeroHit2dCollision.h"
-#include "game/hero/HeroJump.h"
 #include "game/hero/HeroPhysics.h"
-#include "game/level_objects/lava/LavaLift.h"
-#include "game/presentation/sound/SoundBank.h"
+#include "game/presentation/ui/LevelEndController.h"
+#include "game/presentation/ui/RatePanelController.h"
 #include "game/progress/GameStatus.h"
-#include "game/progress/GameTimer.h"
-#include "game/progress/LevelCatalogue.h"
-#include "game/progress/LevelImporter.h"
-#include "game/progress/LevelManager.h"
+#include "game/progress/Singleton.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/data/SceneLoader.h"
-#include "platform/graph/EventBus.h"
-#include "platform/graph/StateMachine.h"
-#include "platform/physics/Collider2D.h"
 
 namespace app {
 namespace {
@@ -53,21 +45,10 @@ std::string Print(const Json& report) {
   return out + "}\n";
 }
 
-// The hazard the hero touches now, for naming a hit.
-std::string HazardTouching(platform::Collider2D& hero) {
-  platform::Bounds h = hero.WorldBounds();
-  for (auto* hazard : platform::Engine::Current().FindObjectsOfType<HeroHit2dCollision>()) {
-    for (auto* c : hazard->GetObject().GetComponents<platform::Collider2D>()) {
-      platform::Bounds b = c->WorldBounds();
-      platform::Vector3 d = b.center - h.center, e = b.extents + h.extents;
-      if (std::fabs(d.x) <= e.x && std::fabs(d.y) <= e.y) return hazard->GetObject().Path();
-    }
-  }
-  return "unknown";
-}
-
-// `rollhop simulate LEVEL --taps T,...`: plays a level headless with taps at the given game
-// seconds and reports what happened as JSON. The same input gives the same report.
+// `rollhop simulate LEVEL --taps T,...`: plays a level headless through the game's own flow
+// (the menu, a tap, the level scene its game manager loads) with taps at the given seconds of
+// play, declining every offer, and reports what happened as JSON. The same input gives the
+// same report.
 class SimulateCommand : public Subcommand {
  public:
   const char* Name() const override { return "simulate"; }
@@ -76,11 +57,14 @@ class SimulateCommand : public Subcommand {
   }
 
   void Configure(CLI::App& command) override {
-    command.add_option("level", m_Level, "catalogue level name, map name (data/levels/NAME.tmj) or .tmj path")->required();
-    command.add_option("--taps", m_Taps, "game seconds of the taps, comma-separated (e.g. 0.5,1.2)");
+    command.add_option("level", m_Level, "catalogue level (name, map name or number), map name (data/levels/NAME.tmj) or .tmj path")
+        ->required();
+    command.add_option("--taps", m_Taps, "seconds of play of the taps, comma-separated (e.g. 0.5,1.2)");
     command.add_option("--mode", m_Mode, "the block groups to build: regular, rewarded or hard")
         ->check(CLI::IsMember({"regular", "rewarded", "hard"}));
-    command.add_option("--max-seconds", m_MaxSeconds, "game seconds after which the run stops (1 to 3600)")
+    command.add_option("--until", m_Until, "exit: play on after hits until the exit (the default); hit: stop at the first hit")
+        ->check(CLI::IsMember({"exit", "hit"}));
+    command.add_option("--max-seconds", m_MaxSeconds, "seconds of play after which the run stops (1 to 3600)")
         ->check(CLI::Range(1.0, 3600.0));
   }
 
@@ -93,67 +77,107 @@ class SimulateCommand : public Subcommand {
       return 2;
     }
     auto engine = MakeToolEngine(options);
-    int listener = platform::EventBus::Register(platform::EventHooks::Custom,
-                                                [this](const platform::GraphEvent& e) { m_Events.push_back(e.name); });
-    int code = 0;
     try {
       std::cout << Print(Simulate(*engine, taps));
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
-      code = 1;
+      return 1;
     }
-    platform::EventBus::Unregister(platform::EventHooks::Custom, listener);
-    return code;
+    return 0;
   }
 
  private:
-  Json Simulate(platform::Engine& engine, const std::vector<double>& taps) {
-    BuildLevelScene(engine, m_Level, ParseMode(m_Mode));
-    auto& hero = HeroPhysics::Instance();
-    auto* heroCollider = hero.GetObject().GetComponent<platform::Collider2D>();
-    StartPlaying(engine);
-    engine.Step(0);  // starts run (the hero's start becomes its checkpoint) before the first step
+  // What a player who only taps does when the game asks something: close the tutorial,
+  // decline an offer, close an error.
+  static void Decline(FlowSession& session, const std::string& state) {
+    auto pressFirst = [&session](std::initializer_list<const char*> buttons) {
+      std::vector<std::string> shown = session.ButtonsOnScreen();
+      for (const char* b : buttons)
+        if (std::find(shown.begin(), shown.end(), b) != shown.end()) return session.Press(b);
+    };
+    if (state == "Tutorial") pressFirst({"CloseTutorialButton"});
+    else if (state.starts_with("RiseRewarded")) pressFirst({"SkipRewardedButton", "CloseNoInternetButton"});
+    else if (state.starts_with("RewardedShowFailed")) pressFirst({"CloseAdErrorButton"});
+  }
 
+  Json Simulate(platform::Engine& engine, const std::vector<double>& taps) {
+    FlowSession session(engine);
+    LevelChoice choice = ChooseLevel(m_Level);
+    session.OpenMenu(choice.number, ParseMode(m_Mode), choice.only);
+    session.StartLevel();
+
+    GameStatus& status = GameStatus::Instance();
     const double dt = engine.FixedDeltaTime();
-    const auto maxSteps = static_cast<int64_t>(std::llround(m_MaxSeconds / dt));
-    Json path = Json::array(), checkpoints = Json::array(), hit = nullptr;
+    Json path = Json::array(), checkpoints = Json::array(), hits = Json::array();
     platform::Vector2 checkpoint = HeroCheckpoint::Instance().SpawnPosition();
     bool reachedExit = false;
+    int respawns = 0;
     size_t nextTap = 0;
-    int64_t step = 0;
+    int64_t lastSample = -PathEverySteps;
+    // A flow that stops counting play (a state nobody leaves) ends the run too.
+    const double clockLimit = session.Now() + m_MaxSeconds * 2 + 60;
+    // The game's timer adds up float steps; the report gives times on the step they fell in.
+    auto playSeconds = [&status, dt] { return std::llround(status.LevelTime() / dt) * dt; };
     auto sample = [&] {
-      platform::Vector2 p = hero.Position();
+      auto step = static_cast<int64_t>(std::llround(playSeconds() / dt));
+      if (step - lastSample < PathEverySteps) return;
+      lastSample = step;
+      platform::Vector2 p = HeroPhysics::Instance().Position();
       path.push_back({Round(step * dt), Round(p.x), Round(p.y)});
     };
     sample();
-    while (step < maxSteps && !reachedExit && hit.is_null()) {
+    session.TakeEvents();
+    while (!reachedExit && playSeconds() < m_MaxSeconds - 1e-9 && session.Now() < clockLimit) {
+      if (m_Until == "hit" && !hits.empty()) break;
+      const std::string state = session.State();
+      Decline(session, state);
       // A tap acts on the next physics step, as the player's does.
-      while (nextTap < taps.size() && taps[nextTap] <= step * dt + 1e-9) {
-        HeroJump::Instance().OnPlayerInput();
+      while (nextTap < taps.size() && taps[nextTap] <= playSeconds() + 1e-9) {
+        session.Tap();
         ++nextTap;
       }
-      m_Events.clear();
-      uint64_t before = engine.FixedStepCount();
-      engine.Step(dt);
-      step += static_cast<int64_t>(engine.FixedStepCount() - before);
-      double now = step * dt;
-      for (const std::string& e : m_Events) {
+      const size_t entered = session.Entered().size();
+      session.Step();
+      for (size_t i = entered; i < session.Entered().size(); ++i) respawns += session.Entered()[i].state == "SpawnFinish";
+      for (const std::string& e : session.TakeEvents()) {
         if (e == "OnReachExit") reachedExit = true;
-        if (e == "OnHeroHit" && hit.is_null()) hit = {{"time", Round(now)}, {"object", HazardTouching(*heroCollider)}};
+        if (e == "OnHeroHit") hits.push_back({{"time", Round(playSeconds())}, {"object", HeroHit2dCollision::LastHit()}});
       }
+      if (!game::Singleton<HeroCheckpoint>::Instantiated()) break;
       platform::Vector2 stored = HeroCheckpoint::Instance().SpawnPosition();
       if (stored != checkpoint) {
         checkpoint = stored;
-        checkpoints.push_back({{"time", Round(now)}, {"position", {Round(stored.x), Round(stored.y)}}});
+        checkpoints.push_back({{"time", Round(playSeconds())}, {"position", {Round(stored.x), Round(stored.y)}}});
       }
-      if (step % PathEverySteps == 0) sample();
+      sample();
+    }
+    const double time = playSeconds();
+    const int deaths = status.DeathCount;
+    Json levelTime = nullptr, score = nullptr, grade = nullptr;
+    if (reachedExit) {
+      // The level end counts up what it shows; the report takes the totals it counts to.
+      if (!session.StepUntil([&session] { return session.State() == "LevelEndMenu"; }, 30))
+        throw std::runtime_error(fmt::format("the level end did not finish: the game is in state '{}'", session.State()));
+      const LevelEndController::Totals& counted = LevelEndController::Instance().Counted();
+      if (counted.time) levelTime = Round(std::llround(*counted.time / dt) * dt);
+      if (counted.score) {
+        score = *counted.score;
+        grade = RatePanelController::Instance().Grade(*counted.score);
+      }
     }
     return {{"level", m_Level},
             {"mode", m_Mode},
+            {"until", m_Until},
             {"taps", taps},
             {"reachedExit", reachedExit},
-            {"time", Round(step * dt)},
-            {"hit", hit},
+            {"time", Round(time)},
+            {"hit", hits.empty() ? Json(nullptr) : hits[0]},
+            {"hits", hits},
+            {"deaths", deaths},
+            {"respawns", respawns},
+            {"levelTime", levelTime},
+            {"score", score},
+            {"grade", grade},
             {"checkpoints", checkpoints},
             {"path", path}};
   }
@@ -161,8 +185,8 @@ class SimulateCommand : public Subcommand {
   std::string m_Level;
   std::string m_Taps;
   std::string m_Mode = "regular";
+  std::string m_Until = "exit";
   double m_MaxSeconds = 60;
-  std::vector<std::string> m_Events;
 };
 
 const bool registered = RegisterSubcommand(std::make_unique<SimulateCommand>());

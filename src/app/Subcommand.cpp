@@ -43,7 +43,11 @@ void ApplyLogLevel(const CommonOptions& options) {
 }
 
 std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options) {
-  ApplyLogLevel(options);
+  // A tool's output is its report or picture: the game's running commentary (the offline
+  // analytics printing what it would send) stays out of it unless asked for.
+  CommonOptions quiet = options;
+  if (!options.logLevelGiven) quiet.logLevel = "error";
+  ApplyLogLevel(quiet);
   RegisterGameComponents();
   auto engine = std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>());
   engine->SetDataDir(FindDataDir(options));

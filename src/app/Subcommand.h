@@ -23,6 +23,7 @@ struct CommonOptions {
   uint64_t seed = 0;
   bool seedGiven = false;
   std::string logLevel = "info";
+  bool logLevelGiven = false;
   /// The test ads' behaviour (the game in a window or headless; tools never show ads).
   std::string ads = "normal";
   /// Nothing touches the network.

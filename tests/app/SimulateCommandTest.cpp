@@ -41,6 +41,24 @@ class SimulateCommandTest : public ::testing::Test {
     return file;
   }
 
+  // The hazard level's floor with one more object (or none), and the level's bounds.
+  fs::path WriteLevel(const std::string& name, Json extra, int floorWidth = 640) {
+    Json objects = Json::array({
+        {{"id", 1}, {"type", "Block"}, {"x", 0}, {"y", 256}, {"width", floorWidth}, {"height", 64}},
+        {{"id", 2}, {"type", "HeroStart"}, {"x", 112}, {"y", 240}, {"point", true}},
+        {{"id", 4}, {"type", "LevelEnd"}, {"x", 1200}, {"y", 160}, {"width", 64}, {"height", 96}},
+        {{"id", 5}, {"type", "LevelBounds"}, {"x", 0}, {"y", 0},
+         {"polygon", Json::array({{{"x", 0}, {"y", 0}}, {{"x", 1280}, {"y", 0}}, {{"x", 1280}, {"y", 320}}, {{"x", 0}, {"y", 320}}})}},
+    });
+    if (!extra.is_null()) objects.push_back(extra);
+    Json layer = {{"name", "Regular"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1}, {"objects", objects}};
+    Json map = {{"type", "map"}, {"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32},
+                {"width", 40}, {"height", 10}, {"layers", Json::array({layer})}};
+    fs::path file = dir / (name + ".tmj");
+    std::ofstream(file) << map.dump();
+    return file;
+  }
+
   // A floor in every layout with the exit at its end; a wall across it in the regular one.
   fs::path WriteWallLevel() {
     auto layer = [](const char* name, bool regular, bool rewarded, Json objects) {
@@ -105,14 +123,64 @@ TEST_F(SimulateCommandTest, ACatalogueLevelPlayedTwiceGivesTheSameReportToTheBit
   EXPECT_FALSE(Json::parse(out)["reachedExit"]);
 }
 
-TEST_F(SimulateCommandTest, ReportsTheFirstHitWithItsTimeAndWhatWasHit) {
-  ASSERT_EQ(Run("'" + WriteHazardLevel().string() + "' --mode regular"), 0) << err;
+TEST_F(SimulateCommandTest, UntilHitReportsTheFirstHitWithItsTimeAndWhatWasHit) {
+  ASSERT_EQ(Run("'" + WriteHazardLevel().string() + "' --mode regular --until hit"), 0) << err;
   Json report = Json::parse(out);
   EXPECT_FALSE(report["reachedExit"]);
   ASSERT_TRUE(report["hit"].is_object()) << out;
   EXPECT_NE(report["hit"]["object"].get<std::string>().find("Spikes"), std::string::npos) << out;
   EXPECT_EQ(report["hit"]["time"], report["time"]) << "the run ends at the first hit";
   EXPECT_GT(report["time"].get<double>(), 0.5);
+}
+
+TEST_F(SimulateCommandTest, PlayGoesOnAfterEachHitFromTheCheckpointAndCountsTheDeaths) {
+  ASSERT_EQ(Run("'" + WriteHazardLevel().string() + "' --max-seconds 12"), 0) << err;
+  Json report = Json::parse(out);
+  EXPECT_FALSE(report["reachedExit"]);
+  const Json& hits = report["hits"];
+  ASSERT_GE(hits.size(), 2u) << out;
+  for (const Json& hit : hits) EXPECT_NE(hit["object"].get<std::string>().find("Spikes"), std::string::npos) << hit;
+  EXPECT_EQ(report["hit"], hits[0]);
+  EXPECT_EQ(report["deaths"], hits.size());
+  EXPECT_GE(report["respawns"].get<int>(), static_cast<int>(hits.size()) - 1);
+  EXPECT_NEAR(report["time"].get<double>(), 12, 0.05);
+  EXPECT_TRUE(report["score"].is_null());
+}
+
+TEST_F(SimulateCommandTest, NamesWhatHitTheHero) {
+  struct Case {
+    const char* name;
+    Json extra;
+    int floorWidth;
+    const char* object;
+  };
+  const Case cases[] = {
+      // Lava over the floor from the start: the hero spawns in it.
+      {"lava", {{"id", 6}, {"type", "Lava"}, {"name", "Lava"}, {"x", 0}, {"y", 192}, {"width", 640}, {"height", 64},
+                {"properties", Json::array({{{"name", "liftSpeed"}, {"type", "float"}, {"value", 0.1}}})}}, 640, "Lava"},
+      // The floor ends under the level: the hero falls out of it.
+      {"edge", nullptr, 256, "fell below the level bounds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Run("'" + WriteLevel(c.name, c.extra, c.floorWidth).string() + "' --until hit --max-seconds 20"), 0) << err;
+    Json report = Json::parse(out);
+    ASSERT_TRUE(report["hit"].is_object()) << out;
+    EXPECT_NE(report["hit"]["object"].get<std::string>().find(c.object), std::string::npos) << report["hit"];
+  }
+}
+
+TEST_F(SimulateCommandTest, AFinishedLevelReportsTheLevelEndsCounts) {
+  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  Json report = Json::parse(out);
+  ASSERT_TRUE(report["reachedExit"]) << out;
+  EXPECT_EQ(report["deaths"], 0);
+  EXPECT_DOUBLE_EQ(report["levelTime"].get<double>(), report["time"].get<double>()) << "one life, the whole level";
+  // Well inside the best time of 14 s: the top of the score curve.
+  EXPECT_GE(report["score"].get<int>(), 33);
+  EXPECT_LE(report["score"].get<int>(), 200);
+  EXPECT_EQ(report["grade"], "S++") << out;
+  EXPECT_TRUE(err.empty()) << "tools keep the game's commentary out of their output: " << err;
 }
 
 TEST_F(SimulateCommandTest, TheModeChoosesTheLayoutThatIsBuilt) {

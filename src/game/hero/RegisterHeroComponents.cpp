@@ -21,6 +21,7 @@ void RegisterHeroComponents(platform::ComponentRegistry& registry) {
   registry.Add<components::HeroImpulseRing>("HeroImpulseRing");
   registry.Add<components::HeroFalling>("HeroFalling");
   registry.Add<components::HeroHit2dCollision>("HeroHit2dCollision");
+  registry.Add<components::HeroFallGuard>("HeroFallGuard");
   registry.Add<components::HeroCheckpoint>("HeroCheckpoint");
   registry.Add<components::HeroEffect>("HeroEffect");
   registry.Add<components::HeroSkin>("HeroSkin");

@@ -468,12 +468,27 @@ ImportedLevel LevelImporter::ImportFile(const std::filesystem::path& file, const
   return Import(platform::ReadTextFile(file), file.string(), file.stem().string(), kinds);
 }
 
+namespace {
+
+std::map<std::string, std::filesystem::path>& MapFiles() {
+  static std::map<std::string, std::filesystem::path> files;
+  return files;
+}
+
+}  // namespace
+
 std::filesystem::path LevelImporter::LevelFile(std::string_view levelName) {
   bool valid = !levelName.empty() && std::all_of(levelName.begin(), levelName.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
   });
   if (!valid) throw DataError({}, fmt::format("'{}' is not a level name (letters, digits, '_' and '-')", levelName));
+  auto given = MapFiles().find(std::string(levelName));
+  if (given != MapFiles().end()) return given->second;
   return platform::Engine::Current().DataDir() / "levels" / (std::string(levelName) + ".tmj");
+}
+
+void LevelImporter::UseMapFile(std::string_view levelName, const std::filesystem::path& file) {
+  MapFiles()[std::string(levelName)] = file;
 }
 
 std::string LevelImporter::DefineLevelTemplate(std::string_view levelName) {

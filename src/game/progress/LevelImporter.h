@@ -62,8 +62,11 @@ class LevelImporter {
                               const LevelObjectKinds& kinds);
   static ImportedLevel ImportFile(const std::filesystem::path& file, const LevelObjectKinds& kinds);
 
-  /// The map file of a level name: data/levels/NAME.tmj.
+  /// The map file of a level name: data/levels/NAME.tmj, or the file given for it by UseMapFile.
   static std::filesystem::path LevelFile(std::string_view levelName);
+  /// Makes level name `levelName` stand for `file` from now on: how the tools play a map kept
+  /// outside data/levels. Names stay names, so catalogue data never names a path.
+  static void UseMapFile(std::string_view levelName, const std::filesystem::path& file);
   /// Imports data/levels/NAME.tmj with the default kinds and defines it as the template "levels/NAME"; returns that template name.
   static std::string DefineLevelTemplate(std::string_view levelName);
 };

@@ -1,5 +1,7 @@
 #include "platform/graph/StateMachine.h"
 
+#include <map>
+
 #include <fmt/format.h>
 
 #include "platform/core/Engine.h"
@@ -39,7 +41,20 @@ SceneObject* FindByPath(std::string_view path) {
   return nullptr;
 }
 
+std::map<int, StateMachine::EntryObserver>& EntryObservers() {
+  static std::map<int, StateMachine::EntryObserver> observers;
+  return observers;
+}
+
 }  // namespace
+
+int StateMachine::ObserveEntries(EntryObserver observer) {
+  static int nextId = 0;
+  EntryObservers().emplace(++nextId, std::move(observer));
+  return nextId;
+}
+
+void StateMachine::StopObserving(int id) { EntryObservers().erase(id); }
 
 void StateMachine::SetGraph(GraphAssetRef asset) {
   graph = std::move(asset);
@@ -224,6 +239,7 @@ void StateMachine::Enter(int32_t index, std::vector<GraphValue> args) {
   m_Args = std::move(args);
   m_ActionIndex = 0;
   const GraphState& state = Graph()->states[static_cast<size_t>(index)];
+  for (const auto& [id, observer] : EntryObservers()) observer(*this, state);
   if (state.bound) {
     if (GraphStateContainer* container = FindContainer(state)) {
       try {

@@ -56,6 +56,12 @@ class StateMachine : public Component {
   /// Transitions fired so far, for tools and tests.
   uint64_t TransitionCount() const { return m_TransitionCount; }
 
+  /// Told of every state any machine enters, before the state's own work runs: for tools that
+  /// follow a session of play. Returns an id for StopObserving.
+  using EntryObserver = std::function<void(const StateMachine&, const GraphState&)>;
+  static int ObserveEntries(EntryObserver observer);
+  static void StopObserving(int id);
+
   VariableDeclarations& ObjectVariables();
 
   void Start() override;

@@ -41,10 +41,12 @@ void LevelEndController::SetLevelText(int levelNumber) {
 
 // The tweens hold handles, not this: a text destroyed mid-count reads as gone.
 void LevelEndController::StartTimeCountAnimation(float levelTime) {
+  m_Counted.time = levelTime;
   StartRoutine(utils::Tweens::Float(0, levelTime, lerpSeconds, [text = time](float v) { text->SetText(Seconds(v)); }));
 }
 
 void LevelEndController::StartDeathCountAnimation(int deathCount) {
+  m_Counted.deaths = deathCount;
   if (deathCount <= 0) {
     deaths->SetText(std::to_string(deathCount));
     return;
@@ -56,6 +58,7 @@ void LevelEndController::StartDeathCountAnimation(int deathCount) {
 
 void LevelEndController::StartScoreCountAnimation(float score) {
   const int endValue = static_cast<int>(std::trunc(score));
+  m_Counted.score = endValue;
   if (endValue <= 0) {
     scoreText->SetText(Percent(endValue));
     return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -35,7 +36,18 @@ class LevelEndController : public platform::Component {
   /// reached, none shows at once and is not graded.
   void StartScoreCountAnimation(float score);
 
+  /// What the counts were asked to end on, for reports: empty until each count starts.
+  struct Totals {
+    std::optional<float> time;
+    std::optional<int> deaths;
+    std::optional<int> score;
+  };
+  const Totals& Counted() const { return m_Counted; }
+
   void Awake() override;
+
+ private:
+  Totals m_Counted;
 };
 
 }  // namespace game::components

@@ -1,5 +1,7 @@
 #include "game/presentation/ui/RatePanelController.h"
 
+#include <iterator>
+
 #include "game/progress/Singleton.h"
 #include "game/utils/Errors.h"
 #include "platform/core/Log.h"
@@ -32,16 +34,25 @@ void RatePanelController::Awake() {
   if (m_Animator) m_Animator->SetEnabled(false);
 }
 
+size_t RatePanelController::GradeIndex(int skillLevel) const {
+  const int32_t from[] = {bFrom, aFrom, sFrom, sPlusFrom, sPlusPlusFrom};
+  size_t index = 0;
+  while (index < std::size(from) && skillLevel >= from[index]) ++index;
+  return index;
+}
+
+const char* RatePanelController::Grade(int skillLevel) const {
+  static constexpr const char* names[] = {"C", "B", "A", "S", "S+", "S++"};
+  return names[GradeIndex(skillLevel)];
+}
+
 void RatePanelController::ShowRate(int skillLevel) {
   // A panel whose wake failed (or that has no animator) still shows its grade, unanimated.
   if (platform::Animator* animator = m_Animator.Get()) animator->SetEnabled(true);
   else platform::Log::Error("RatePanelController: no animator to play; the grade shows without it");
-  const platform::Ref<platform::SceneObject>& grade = skillLevel < bFrom         ? cRateObject
-                                                      : skillLevel < aFrom       ? bRateObject
-                                                      : skillLevel < sFrom       ? aRateObject
-                                                      : skillLevel < sPlusFrom   ? sRateObject
-                                                      : skillLevel < sPlusPlusFrom ? sPlusRateObject
-                                                                                   : sPlusPlusRateObject;
+  const platform::Ref<platform::SceneObject>* grades[] = {&cRateObject, &bRateObject, &aRateObject,
+                                                          &sRateObject, &sPlusRateObject, &sPlusPlusRateObject};
+  const platform::Ref<platform::SceneObject>& grade = *grades[GradeIndex(skillLevel)];
   grade->SetActive(true);
 }
 

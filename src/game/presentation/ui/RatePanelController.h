@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -34,10 +35,14 @@ class RatePanelController : public platform::Component {
   /// Starts the panel's animation and shows the one grade object for the score; the other
   /// grade objects are left as they are.
   void ShowRate(int skillLevel);
+  /// The grade of a score by the thresholds: "C", "B", "A", "S", "S+" or "S++".
+  const char* Grade(int skillLevel) const;
 
   void Awake() override;
 
  private:
+  size_t GradeIndex(int skillLevel) const;
+
   platform::Ref<platform::Animator> m_Animator;
 };
 

@@ -1,0 +1,157 @@
+#include "app/FlowSession.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "game/flow/StateGraphManager.h"
+#include "game/progress/DataStorage.h"
+#include "game/progress/GameStatus.h"
+#include "game/progress/LevelCatalogue.h"
+#include "game/progress/LevelImporter.h"
+#include "game/progress/LevelManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graph/EventBus.h"
+#include "platform/graph/StateMachine.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace app {
+
+using namespace game::components;
+
+FlowSession::FlowSession(platform::Engine& engine) : m_Engine(engine), m_Start(engine.RealTime()) {
+  m_Observer = platform::StateMachine::ObserveEntries([this](const platform::StateMachine& machine, const platform::GraphState& state) {
+    auto* bridge = StateGraphManager::InstanceOrNull();
+    if (bridge && bridge->StateMachineObject() == &machine) m_Entered.push_back({Now(), state.name});
+  });
+  m_Listener = platform::EventBus::Register(platform::EventHooks::Custom,
+                                            [this](const platform::GraphEvent& e) { m_Events.push_back(e.name); });
+}
+
+FlowSession::~FlowSession() {
+  platform::StateMachine::StopObserving(m_Observer);
+  platform::EventBus::Unregister(platform::EventHooks::Custom, m_Listener);
+}
+
+void FlowSession::OpenMenu(int number, game::GameMode mode, const std::optional<game::LevelInfo>& only) {
+  m_Engine.LoadSceneNow("Menu");
+  if (only) {
+    LevelManager& levels = LevelManager::Instance();
+    levels.levels = {*only};
+    levels.tutorialLevels = 0;
+  }
+  game::DataStorage::SetLevel(number);
+  GameStatus::Instance().Mode = mode;
+}
+
+void FlowSession::StartLevel(double maxSeconds) {
+  Step();
+  Tap();
+  auto inPlay = [this] {
+    const std::string state = State();
+    return InScene("Level") && (state == "Play" || state == "Tutorial");
+  };
+  if (!StepUntil(inPlay, maxSeconds))
+    throw std::runtime_error(fmt::format("the level did not start within {} s: the game is in state '{}'", maxSeconds,
+                                         State().empty() ? "none" : State()));
+}
+
+void FlowSession::Step() { m_Engine.Step(m_Engine.FixedDeltaTime()); }
+
+bool FlowSession::StepUntil(const std::function<bool()>& done, double maxSeconds) {
+  const double until = Now() + maxSeconds;
+  while (!done()) {
+    if (Now() > until) return false;
+    Step();
+  }
+  return true;
+}
+
+void FlowSession::Tap() { m_Engine.QueueTap({m_Engine.GetClock().Now()}); }
+
+namespace {
+
+// What a touch on the object sets off, as the interface's input hands it over: every enabled
+// handler on it; none when the object is not on screen.
+std::vector<platform::PointerDownHandler*> Pressable(platform::SceneObject& object) {
+  std::vector<platform::PointerDownHandler*> handlers;
+  if (!object.ActiveInHierarchy()) return handlers;
+  for (platform::Component* c : object.GetComponents<platform::Component>())
+    if (auto* handler = dynamic_cast<platform::PointerDownHandler*>(c); handler && c->Enabled()) handlers.push_back(handler);
+  return handlers;
+}
+
+}  // namespace
+
+std::vector<std::string> FlowSession::ButtonsOnScreen() const {
+  std::vector<std::string> names;
+  for (auto* handler : m_Engine.FindObjectsOfType<platform::PointerDownHandler>())
+    if (auto* c = dynamic_cast<platform::Component*>(handler); c && !Pressable(c->GetObject()).empty())
+      names.push_back(c->GetObject().Name());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+void FlowSession::Press(const std::string& button) {
+  for (auto* handler : m_Engine.FindObjectsOfType<platform::PointerDownHandler>()) {
+    auto* c = dynamic_cast<platform::Component*>(handler);
+    if (!c || c->GetObject().Name() != button) continue;
+    std::vector<platform::PointerDownHandler*> handlers = Pressable(c->GetObject());
+    if (handlers.empty()) continue;
+    for (platform::PointerDownHandler* h : handlers) h->OnPointerDown({{}, m_Engine.GetClock().Now()});
+    return;
+  }
+  std::vector<std::string> shown = ButtonsOnScreen();
+  throw std::invalid_argument(fmt::format("no button '{}' on screen in state '{}' (on screen: {})", button, State(),
+                                          shown.empty() ? "none" : fmt::format("{}", fmt::join(shown, ", "))));
+}
+
+std::string FlowSession::State() const {
+  auto* bridge = StateGraphManager::InstanceOrNull();
+  auto* machine = bridge ? bridge->StateMachineObject() : nullptr;
+  return machine ? machine->CurrentStateName() : std::string();
+}
+
+bool FlowSession::InScene(const std::string& scene) const { return m_Engine.ActiveScene().Name() == scene; }
+
+double FlowSession::Now() const { return m_Engine.RealTime() - m_Start; }
+
+std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }
+
+LevelChoice ChooseLevel(const std::string& level) {
+  const bool isFile = level.size() > 4 && level.ends_with(".tmj");
+  if (!isFile) {
+    game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
+    const auto& levels = catalogue.Levels();
+    for (size_t i = 0; i < levels.size(); ++i)
+      if (levels[i].level == level || levels[i].name == level || std::to_string(i + 1) == level)
+        return {static_cast<int>(i) + 1, std::nullopt};
+  }
+  game::LevelInfo info;
+  if (isFile) {
+    std::filesystem::path file(level);
+    if (!std::filesystem::is_regular_file(file)) throw std::invalid_argument(fmt::format("{}: no such map file", level));
+    // A level name of its own, so that the map is imported from this file and not looked up.
+    info.level = "file-" + file.stem().string();
+    for (char& c : info.level)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    game::LevelImporter::UseMapFile(info.level, file);
+    info.name = file.stem().string();
+  } else {
+    std::filesystem::path file = game::LevelImporter::LevelFile(level);  // throws on a name that is not one
+    if (!std::filesystem::is_regular_file(file))
+      throw std::invalid_argument(fmt::format("'{}' is neither a catalogue level nor a map in {}", level,
+                                              file.parent_path().string()));
+    info.level = level;
+    info.name = level;
+  }
+  return {1, info};
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/progress/GameMode.h"
+#include "game/progress/LevelInfo.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+/// A session of the whole game as a player has it, for the tools: the menu scene, its game
+/// manager and graph, taps and button presses as the player makes them; one fixed step a frame.
+/// Follows every state the game's graph enters and every graph event raised.
+class FlowSession {
+ public:
+  struct Entry {
+    double time;  // seconds on the session's clock
+    std::string state;
+  };
+
+  explicit FlowSession(platform::Engine& engine);
+  ~FlowSession();
+  FlowSession(const FlowSession&) = delete;
+  FlowSession& operator=(const FlowSession&) = delete;
+
+  /// Opens the menu with catalogue level `number` saved as the next to play, in `mode`. With
+  /// `only`, the catalogue holds that one level instead (a map outside the catalogue).
+  void OpenMenu(int number, game::GameMode mode, const std::optional<game::LevelInfo>& only = std::nullopt);
+  /// Taps from the menu into the level and steps until play begins (a tutorial that opens as
+  /// play begins counts); throws std::runtime_error naming the state reached otherwise.
+  void StartLevel(double maxSeconds = 30);
+
+  /// One frame of one fixed step.
+  void Step();
+  /// Steps until `done` holds; false when `maxSeconds` of the clock passed first.
+  bool StepUntil(const std::function<bool()>& done, double maxSeconds);
+  /// A tap now, acting on the next step.
+  void Tap();
+  /// Presses the button object of that name as a touch on it would; throws
+  /// std::invalid_argument naming the buttons on screen when it is not one of them.
+  void Press(const std::string& button);
+  /// The buttons a player could press now, by name.
+  std::vector<std::string> ButtonsOnScreen() const;
+
+  /// The current state of the game's graph ("" before it runs).
+  std::string State() const;
+  bool InScene(const std::string& scene) const;
+  double Now() const;
+  const std::vector<Entry>& Entered() const { return m_Entered; }
+  /// Graph events raised since the last call.
+  std::vector<std::string> TakeEvents();
+
+ private:
+  platform::Engine& m_Engine;
+  std::vector<Entry> m_Entered;
+  std::vector<std::string> m_Events;
+  double m_Start = 0;
+  int m_Observer = 0;
+  int m_Listener = 0;
+};
+
+/// Catalogue level `level` (its name, map name or number) or, for a map outside the catalogue
+/// (a name in data/levels or a .tmj file), a one-level catalogue entry for it.
+struct LevelChoice {
+  int number = 1;
+  std::optional<game::LevelInfo> only;
+};
+LevelChoice ChooseLevel(const std::string& level);
+
+}  // namespace app
