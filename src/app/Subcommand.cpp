@@ -42,14 +42,15 @@ void ApplyLogLevel(const CommonOptions& options) {
                                                                    : platform::LogLevel::Info);
 }
 
-std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options) {
+std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options, bool realClock) {
   // A tool's output is its report or picture: the game's running commentary (the offline
   // analytics printing what it would send) stays out of it unless asked for.
   CommonOptions quiet = options;
   if (!options.logLevelGiven) quiet.logLevel = "error";
   ApplyLogLevel(quiet);
   RegisterGameComponents();
-  auto engine = std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>());
+  auto engine = realClock ? std::make_unique<platform::Engine>()
+                          : std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>());
   engine->SetDataDir(FindDataDir(options));
   platform::Random::Seed(options.seedGiven ? options.seed : 0);
   platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());

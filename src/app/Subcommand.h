@@ -56,6 +56,6 @@ std::filesystem::path FindDataDir(const CommonOptions& options);
 void ApplyLogLevel(const CommonOptions& options);
 /// An engine for a tool run: every component kind registered, the data folder set, an
 /// in-memory store, a virtual clock (so runs are repeatable), seeded random numbers.
-std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options);
+std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options, bool realClock = false);
 
 }  // namespace app

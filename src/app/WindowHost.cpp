@@ -52,6 +52,7 @@ bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const s
       if (away) platform::Store::Current().Flush();
     }
     if (engine.QuitRequested()) break;
+    if (options.beforeFrame && !options.beforeFrame()) break;
     engine.Tick();
     renderer.Draw(engine);
     graphics.Present();

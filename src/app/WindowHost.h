@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -14,6 +15,8 @@ struct WindowOptions {
   bool softwareRenderer = false;
   /// Frames to run before quitting; 0: until the player quits.
   int64_t frames = 0;
+  /// Called before each frame; false ends the run (a scripted session that is over).
+  std::function<bool()> beforeFrame;
 };
 
 /// Runs the engine in a window until the player or `interrupted` ends it: input goes to the
