@@ -129,6 +129,39 @@ TEST_F(LevelBuildTest, ALevelNumberOutsideTheCatalogueIsRefusedByName) {
   }
 }
 
+TEST_F(LevelBuildTest, ALevelWhoseMapFailsLeavesTheFactsOfTheLevelBuiltBeforeAndNoTutorial) {
+  WriteModesLevel("modes");
+  WriteMap("broken", R"({"type": "map", "layers": [)");
+  platform::Templates::Define("tutorial-two", R"({"name": "Hold To Charge"})");
+  game::LevelInfo missing = Entry("no-such-map", "Missing");
+  game::LevelInfo broken = Entry("broken", "Broken");
+  for (game::LevelInfo* info : {&missing, &broken}) {
+    info->averageLevelTime = 90;
+    info->bestLevelTime = 60;
+    info->tutorial.name = "tutorial-two";
+  }
+  game::LevelInfo built = Entry("modes", "Built");
+  built.averageLevelTime = 20;
+  built.bestLevelTime = 10;
+  levels->levels = {built, missing, broken};
+  levels->BuildLevel(1);
+  const std::string builtName =
+      StateGraphManager::Application().Get<std::string>(game::StateGraphVariables::CurrentLevelName);
+
+  for (int level : {2, 3}) {
+    SCOPED_TRACE(levels->levels[static_cast<size_t>(level - 1)].name);
+    LoadLevelScene();
+    EXPECT_ANY_THROW(levels->BuildLevel(level));
+    EXPECT_EQ(levels->LevelIndex(), 0);
+    EXPECT_EQ(levels->LevelName(), "Built");
+    EXPECT_EQ(levels->AverageLevelTime(), 20);
+    EXPECT_EQ(levels->BestLevelTime(), 10);
+    EXPECT_EQ(levels->Tutorial(), nullptr);
+    EXPECT_EQ(UiController::Instance().Panels()->GetTransform().Find("Hold To Charge"), nullptr) << "no tutorial is left behind";
+    EXPECT_EQ(StateGraphManager::Application().Get<std::string>(game::StateGraphVariables::CurrentLevelName), builtName);
+  }
+}
+
 TEST_F(LevelBuildTest, ALevelPlacedInTheSceneByHandIsTiledWhereItStands) {
   WriteModesLevel("modes");
   levels->levels = {Entry("modes", "From The Catalogue")};

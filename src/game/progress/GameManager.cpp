@@ -1,5 +1,6 @@
 #include "game/progress/GameManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/analytics/GameAnalyticsClient.h"
@@ -61,7 +62,11 @@ void GameManager::OnDestroy() {
   if (m_IsInstance && s_Instance == this) s_Instance = nullptr;
 }
 
-bool GameManager::IsLevelRepeat() const { return LevelManager::Instance().LevelCount() < DataStorage::GetSavedLevel(); }
+bool GameManager::IsLevelRepeat() const { return LevelManager::Instance().LevelCount() < SavedLevel(); }
+
+int GameManager::SavedLevel() {
+  return std::clamp(DataStorage::GetSavedLevel(), DataStorage::FirstLevel, LevelManager::Instance().LevelCount() + 1);
+}
 
 void GameManager::LoadCurrentLevel() {
   if (!m_LastLoadedLevel) m_LastLoadedLevel = GetCurrentLevel();
@@ -74,7 +79,7 @@ void GameManager::LoadNextLevel() {
 }
 
 int GameManager::GetCurrentLevel() {
-  int saved = DataStorage::GetSavedLevel();
+  int saved = SavedLevel();
   if (LevelManager::Instance().LevelCount() >= saved) return saved;
   GameStatus::Instance().GamePassed = true;
   return GetRandomLevel();

@@ -24,6 +24,9 @@ class GameManager : public platform::Component {
   std::optional<int> LastLoadedLevel() const { return m_LastLoadedLevel; }
   /// The saved level is past the catalogue: the game has been passed and this is a replay.
   bool IsLevelRepeat() const;
+  /// The saved level within 1 to the catalogue's count + 1 (passed): a damaged store's value
+  /// below or above reads as the nearest end, never as a level the catalogue lacks.
+  static int SavedLevel();
 
   /// The level loaded last in this run again (a restart), or the current level the first time.
   void LoadCurrentLevel();

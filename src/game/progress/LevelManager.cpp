@@ -52,14 +52,11 @@ void LevelManager::BuildLevel(int level) {
     if (level < 1 || level > LevelCount())
       utils::Errors::Throw(fmt::format("Level {0} is outside the catalogue of {1} levels", level, LevelCount()));
     const LevelInfo& info = levels[static_cast<size_t>(level - 1)];
-    m_LevelIndex = level - 1;
-    m_AverageLevelTime = info.averageLevelTime;
-    m_BestLevelTime = info.bestLevelTime;
-    m_LevelName = info.name;
-    m_Tutorial = InstantiateTutorial(info);
+    // The copy comes first: a map that fails to import or copy leaves the facts of the level
+    // built before, and no tutorial overlay of a level that is not there.
     blocks = &CopyLevel(info);
     blocks->TileAll();
-    m_HasRewardedBlocks = blocks->HasRewardedBlocks();
+    SetCurrentLevel(level - 1, info, blocks->HasRewardedBlocks(), InstantiateTutorial(info));
   }
   EnsureCamera();
   UseWorldPalette();

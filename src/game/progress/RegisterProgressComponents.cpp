@@ -3,6 +3,7 @@
 #include "game/progress/GameManager.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/GameTimer.h"
+#include "game/progress/ResetUserData.h"
 #include "platform/graph/GraphRegistry.h"
 
 namespace game {
@@ -11,6 +12,7 @@ void RegisterProgressComponents(platform::ComponentRegistry& registry) {
   registry.Add<components::GameTimer>("GameTimer");
   registry.Add<components::GameStatus>("GameStatus");
   registry.Add<components::GameManager>("GameManager");
+  registry.Add<components::ResetUserData>("ResetUserData");
   platform::GraphRegistry::Global().AddOperation(
       "GameManager.LoadCurrentLevel", [](platform::StateMachine&) { components::GameManager::Instance().LoadCurrentLevel(); });
 }

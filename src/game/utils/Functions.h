@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <type_traits>
 #include <utility>
+
+#include "platform/core/Handle.h"
 
 namespace game::utils {
 
@@ -19,12 +22,12 @@ class Functions {
   }
 
   /// Calls block(self) only when the handle points at a live engine object (it tests true:
-  /// neither null nor destroyed); returns self either way. Works with platform::Ref and with
-  /// anything else that converts to bool.
+  /// neither null nor destroyed); returns self either way. Works with platform::Ref, with raw
+  /// pointers to scene objects and components, and with anything else that converts to bool.
   template <class H, class F>
     requires requires(const H& handle) { static_cast<bool>(handle); }
   static H ApplyIfValid(H&& self, F&& block) {
-    if (static_cast<bool>(self)) std::invoke(std::forward<F>(block), self);
+    if (IsValid(self)) std::invoke(std::forward<F>(block), self);
     return std::forward<H>(self);
   }
 
@@ -32,6 +35,18 @@ class Functions {
   template <class T, class F>
   static decltype(auto) Let(T&& self, F&& block) {
     return std::invoke(std::forward<F>(block), std::forward<T>(self));
+  }
+
+ private:
+  // A destroyed engine object keeps its memory to the end of the frame, so a raw pointer to
+  // it is not null yet: only its own liveness says it is gone.
+  template <class H>
+  static bool IsValid(const H& handle) {
+    using Pointee = std::remove_pointer_t<std::remove_cvref_t<H>>;
+    if constexpr (std::is_pointer_v<std::remove_cvref_t<H>> && std::is_base_of_v<platform::EngineObject, Pointee>)
+      return handle != nullptr && static_cast<const platform::EngineObject*>(handle)->IsAlive();
+    else
+      return static_cast<bool>(handle);
   }
 };
 

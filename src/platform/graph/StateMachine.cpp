@@ -57,10 +57,14 @@ int StateMachine::ObserveEntries(EntryObserver observer) {
 void StateMachine::StopObserving(int id) { EntryObservers().erase(id); }
 
 void StateMachine::SetGraph(GraphAssetRef asset) {
-  graph = std::move(asset);
-  if (!m_Begun) return;
+  if (!m_Begun) {
+    graph = std::move(asset);
+    return;
+  }
   m_Queue.clear();
+  // The current index means a state of the old graph: it is left before the graph changes.
   if (m_Current >= 0) Exit();
+  graph = std::move(asset);
   m_Begun = false;
   Begin();
 }
@@ -133,6 +137,11 @@ void StateMachine::Receive(const GraphEvent& event) {
 void StateMachine::Begin() {
   const GraphAsset* g = Graph();
   if (!g || !IsActiveAndEnabled()) return;
+  if (g->start < 0 || static_cast<size_t>(g->start) >= g->states.size()) {
+    // Only a graph built in code can be like this; a loaded one is checked.
+    Log::Error(fmt::format("{}: the graph has no start state {}; the machine stays idle", Where(), g->start));
+    return;
+  }
   m_Begun = true;
   {
     BusyScope busy(m_Busy);
@@ -263,8 +272,8 @@ void StateMachine::RunActions() {
     const GraphAction& action = state.actions[m_ActionIndex++];
     try {
       if (!RunAction(action, false)) return;
-      // An operation may have destroyed the machine or restarted its graph.
-      if (!IsAlive() || m_Visit != visit) return;
+      // An operation may have destroyed the machine, or left the state for another graph.
+      if (!IsAlive() || m_Visit != visit || !m_ActionsRunning) return;
     } catch (const std::exception& e) {
       Log::Error(fmt::format("{}: action {} ({}) failed: {}", Where(), m_ActionIndex - 1, ToString(action.kind), e.what()));
       m_ActionsRunning = false;

@@ -71,6 +71,14 @@ TEST_F(StateEventsTest, BuildingALevelReportsItsLoad) {
             OrderedJson({{{"name", "level"}, {"value", LevelName()}}, {{"name", "level_idx"}, {"value", 2}}}).dump());
 }
 
+TEST_F(StateEventsTest, TheLoadIsReportedBeforeTheBuildWaitsItsFrame) {
+  StateGraphManager::Application().Set(game::StateGraphVariables::CurrentLevelIdx, platform::GraphValue(int32_t{1}));
+  build.Attach(*levels);
+  build.OnEnter();
+  ASSERT_EQ(Sent("load_level").size(), 1u);
+  EXPECT_EQ(Sent("load_level")[0].params()[0], game::analytics::Parameter("level", LevelName()));
+}
+
 TEST_F(StateEventsTest, ReachingTheExitReportsThePassWithTheDeaths) {
   Build(1);
   status->DeathCount = 4;
@@ -93,6 +101,39 @@ TEST_F(StateEventsTest, AReplayBeyondTheCatalogueIsMarkedIgnored) {
   for (const EventData& e : {Sent("pass_level")[0], Sent("load_level")[0]}) {
     SCOPED_TRACE(e.event());
     EXPECT_EQ(e.params().back(), game::analytics::Parameter("level_ignore", true));
+  }
+}
+
+TEST_F(StateEventsTest, ThePassIsReportedAfterTheProgressIsSaved) {
+  struct Case {
+    const char* name;
+    int savedAtLoad;
+    int savedAtFinish;
+    int loaded;
+    int stored;
+    bool repeat;
+  };
+  const Case cases[] = {
+      {"first finish of the first level", 1, 1, 1, 2, false},
+      {"first finish of the last level", 2, 2, 2, 3, true},
+      {"a replay of an earlier level", 1, 2, 1, 2, false},
+      {"a damaged store below the first level", 0, 0, 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game::DataStorage::SetLevel(c.savedAtLoad);
+    GameManager::Instance().LoadNextLevel();
+    engine().Step(0.02);  // the level scene comes
+    ASSERT_EQ(GameManager::Instance().LastLoadedLevel(), c.loaded);
+    game::DataStorage::SetLevel(c.savedAtFinish);
+    Build(c.loaded);
+    game::ReachExitState exit;
+    exit.OnEnter();
+    EXPECT_EQ(game::DataStorage::GetSavedLevel(), c.stored);
+    ASSERT_FALSE(Sent("pass_level").empty());
+    const std::vector<game::analytics::Parameter> params = Sent("pass_level").back().params();
+    const bool ignored = params.back() == game::analytics::Parameter("level_ignore", true);
+    EXPECT_EQ(ignored, c.repeat);
   }
 }
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "support/EngineFixture.h"
+
 namespace game::utils {
 namespace {
 
@@ -53,6 +57,39 @@ TEST(FunctionsTest, LetGivesTheBlocksResult) {
   EXPECT_EQ(Functions::Let(word, [](const std::string& s) { return s.size(); }), 4u);
   auto owned = Functions::Let(std::make_unique<int>(5), [](std::unique_ptr<int> p) { return *p + 1; });
   EXPECT_EQ(owned, 6);
+}
+
+class FunctionsEngineTest : public testing_support::EngineFixture {};
+
+struct Probe : platform::Component {};
+
+TEST_F(FunctionsEngineTest, ApplyIfValidSkipsARawPointerToAnObjectDestroyedThisFrame) {
+  auto& kept = platform::SceneObject::Create("Kept");
+  auto& gone = platform::SceneObject::Create("Gone");
+  Probe& keptProbe = kept.AddComponent<Probe>();
+  Probe& goneProbe = kept.AddComponent<Probe>();
+  Probe& onGoneObject = gone.AddComponent<Probe>();
+  platform::Component::Destroy(goneProbe);
+  platform::SceneObject::Destroy(gone);  // memory stays until the frame ends
+
+  struct Case { const char* name; platform::EngineObject* target; bool called; };
+  const Case cases[] = {
+      {"live object", &kept, true},
+      {"live component", &keptProbe, true},
+      {"destroyed object", &gone, false},
+      {"destroyed component", &goneProbe, false},
+      {"component of a destroyed object", &onGoneObject, false},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    platform::EngineObject* result = Functions::ApplyIfValid(c.target, [&](platform::EngineObject*) { ++calls; });
+    EXPECT_EQ(result, c.target) << c.name;
+    EXPECT_EQ(calls, c.called ? 1 : 0) << c.name;
+  }
+  Probe* typed = &goneProbe;
+  int calls = 0;
+  Functions::ApplyIfValid(typed, [&](Probe*) { ++calls; });
+  EXPECT_EQ(calls, 0) << "a pointer of the component's own type";
 }
 
 }  // namespace

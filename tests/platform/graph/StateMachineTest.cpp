@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,45 @@ TEST_F(StateMachineTest, ADisabledMachineDropsItsEvents) {
   platform::CustomEvent::Trigger(m.GetObject(), "Go");
   m.SetEnabled(true);
   EXPECT_EQ(m.CurrentStateName(), "S1");
+}
+
+TEST_F(StateMachineTest, ANewGraphOnARunningMachineLeavesTheOldStateFirst) {
+  struct Case {
+    const char* name;
+    const char* states;  // nullptr: a graph with no states at all
+    std::vector<std::string> log;
+    const char* current;
+  };
+  const Case cases[] = {
+      {"a smaller graph", R"({"name": "T1", "bind": "A"})", {"exit C", "enter A"}, "T1"},
+      {"a graph binding that index otherwise",
+       R"({"name": "T1", "bind": "A"}, {"name": "T2", "bind": "B"}, {"name": "T3", "bind": "B"})", {"exit C", "enter A"}, "T1"},
+      {"an empty graph", nullptr, {"exit C"}, ""},
+  };
+  int defined = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& m = Run(R"({"name": "S1", "bind": "A", "transitions": [{"event": "Go", "to": "S2"}]},
+                     {"name": "S2", "bind": "B", "transitions": [{"event": "Go", "to": "S3"}]},
+                     {"name": "S3", "bind": "C"})");
+    m.TriggerEvent("Go");
+    m.TriggerEvent("Go");
+    ASSERT_EQ(m.CurrentStateName(), "S3");
+    g_Log.clear();
+    platform::GraphAssetRef next{std::make_shared<platform::GraphAsset>()};
+    if (c.states) {
+      const std::string name = "next" + std::to_string(defined++);
+      GraphAssets::Define(name, std::string(R"({"container": "Step", "states": [)") + c.states + "]}");
+      next = {GraphAssets::Load(name)};
+    }
+    m.SetGraph(next);
+    EXPECT_EQ(g_Log, c.log);
+    EXPECT_EQ(m.CurrentStateName(), c.current);
+    m.TriggerEvent("Go");  // answered by nothing in either graph
+    EXPECT_EQ(m.CurrentStateName(), c.current);
+    SceneObject::Destroy(m.GetObject());
+    engine().Step();
+  }
 }
 
 }  // namespace

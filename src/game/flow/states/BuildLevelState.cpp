@@ -32,15 +32,16 @@ platform::Routine BuildLevelState::OnEnterCoroutine() {
   HeroSkin::Instance().ChangeSkin(ChosenSkin());
   HeroPhysics::Instance().Enable(false);
   HeroVisibility::Instance().Visible(false);
+  // Reported as soon as the level is built, with the name it has just published.
+  if (GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull()) {
+    const analytics::CurrentLevel built = analytics::GetCurrentLevel();
+    client->LoadLevelEvent(built.name, built.idx, analytics::IsLevelRepeat());
+  }
   CameraVelocityScale::Instance().Enable(true);
   CameraFollow& camera = CameraFollow::Instance();
   camera.TurnLevelBounds();
   camera.StartFollow();
   co_await platform::NextFrame();
-  if (GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull()) {
-    const analytics::CurrentLevel built = analytics::GetCurrentLevel();
-    client->LoadLevelEvent(built.name, built.idx, analytics::IsLevelRepeat());
-  }
   LevelStartTimeline& opening = LevelStartTimeline::Instance();
   opening.MoveToHeroPosition();
   opening.RunLevelStartAnimation();

@@ -22,7 +22,7 @@ namespace {
 void SaveLevel() {
   using namespace components;
   std::optional<int> last = GameManager::Instance().LastLoadedLevel();
-  int saved = DataStorage::GetSavedLevel();
+  int saved = GameManager::SavedLevel();
   if (last && *last >= saved && saved < LevelManager::Instance().LevelCount() + 1) DataStorage::SetLevel(saved + 1);
 }
 
@@ -44,8 +44,9 @@ void ReachExitState::OnEnter() {
   if (Singleton<LavaLift>::Instantiated()) LavaLift::Instance().Enable(false);
   SoundBank::Instance().WinSound();
   CameraFollow::Instance().StopFollow();
-  SendPassLevelEvent();
+  // The pass event tells whether this was a repeat as it stands after the save.
   SaveLevel();
+  SendPassLevelEvent();
   LevelEndTimeline::Instance().PlayLevelEndAnimation();
 }
 
