@@ -144,7 +144,8 @@ Task<void> EventProcessor::FetchSessionToken(bool authError) {
   platform::Store& store = platform::Store::Current();
   bool updateVersion = false;
   if (!authError) {
-    if (auto stored = store.GetString(TokenPref)) {
+    // One that cannot be sent (kept by an older build) would be refused by every request.
+    if (auto stored = store.GetString(TokenPref); stored && Token::Sendable(*stored)) {
       Redact(*stored);
       auto version = store.GetString(VersionPref);
       if (version && *version == m_Version) {
@@ -173,22 +174,34 @@ Task<void> EventProcessor::FetchSessionToken(bool authError) {
       current.SetString(TokenPref, token->token());
       current.SetString(VersionPref, m_Version);
       SetToken(token->token());
+      m_TokenFresh = true;
       m_OutageLogged = false;
       co_return;
     } catch (...) {
       error = std::current_exception();
     }
-    LogOutage(error);
+    LogOnce(m_OutageLogged, error);
     co_await WaitSendDelay();
   }
 }
 
-// A collector that is not there fails every cycle: the first failure of an outage is logged,
-// the rest would only fill the log.
-void EventProcessor::LogOutage(std::exception_ptr error) {
-  if (m_OutageLogged) return;
-  m_OutageLogged = true;
+// A collector that is not there, or that fails every post, fails every cycle: the first
+// failure of such a run is logged, the rest would only fill the log.
+void EventProcessor::LogOnce(bool& logged, std::exception_ptr error) {
+  if (logged) return;
+  logged = true;
   Log::Exception(error);
+}
+
+// Renewing a token refused as soon as it was issued changes nothing: say so, once.
+void EventProcessor::LogFreshTokenRefused() {
+  LogOnce(m_RefusalLogged,
+          std::make_exception_ptr(AuthException("the collector refuses the session tokens it has just issued")));
+}
+
+void EventProcessor::TokenAccepted() {
+  m_TokenFresh = false;
+  m_RefusalLogged = false;
 }
 
 Task<bool> EventProcessor::Ping() {
@@ -200,14 +213,20 @@ Task<bool> EventProcessor::Ping() {
   try {
     auto health = co_await m_WebClient->Get<ActuatorHealth>(m_PingUri, m_Headers);
     const bool up = health && health->status() == UpHealthStatus;
-    if (up) m_OutageLogged = false;
+    if (up) {
+      m_OutageLogged = false;
+      TokenAccepted();
+    }
     co_return up;
   } catch (const AuthException&) {
     refused = true;
   } catch (...) {
-    LogOutage(std::current_exception());
+    LogOnce(m_OutageLogged, std::current_exception());
   }
-  if (refused) co_await GetSessionToken(true);
+  if (refused) {
+    if (m_TokenFresh) LogFreshTokenRefused();
+    co_await GetSessionToken(true);
+  }
   co_return false;
 }
 
@@ -222,6 +241,8 @@ Task<bool> EventProcessor::SendEvents(std::vector<EventData> events) {
     std::exception_ptr error;
     try {
       co_await m_WebClient->Post<std::vector<EventData>, Token>(m_EventUri, m_Headers, events);
+      m_PostFailureLogged = false;
+      TokenAccepted();
       co_return true;
     } catch (const AuthException&) {
       refused = true;
@@ -231,6 +252,7 @@ Task<bool> EventProcessor::SendEvents(std::vector<EventData> events) {
     if (refused) {
       // A new token refused at once: asking again at once would only hammer the server.
       if (freshToken) {
+        LogFreshTokenRefused();
         co_await WaitSendDelay();
         if (m_StopDaemon) break;
       }
@@ -239,7 +261,7 @@ Task<bool> EventProcessor::SendEvents(std::vector<EventData> events) {
       continue;
     }
     if (!co_await Ping()) co_return false;
-    Log::Exception(error);
+    LogOnce(m_PostFailureLogged, error);
     co_await WaitSendDelay();
     freshToken = false;
   }

@@ -61,7 +61,10 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   const HeaderMap& Headers() const { return m_Headers; }
 
  private:
-  void LogOutage(std::exception_ptr error);
+  void LogOnce(bool& logged, std::exception_ptr error);
+  void LogFreshTokenRefused();
+  /// A request carrying the token was taken.
+  void TokenAccepted();
   std::string TokenHeader(const std::string& token) const { return BearerToken + token; }
   /// Joins a token request already under way rather than starting a second.
   platform::Task<void> GetSessionToken(bool authError);
@@ -89,7 +92,10 @@ class EventProcessor : public std::enable_shared_from_this<EventProcessor> {
   std::string m_SessionId;
   HeaderMap m_Headers;
   bool m_StopDaemon = false;
-  bool m_OutageLogged = false;  // the current outage has had its log line
+  bool m_OutageLogged = false;       // the current outage has had its log line
+  bool m_PostFailureLogged = false;  // so have the posts failing since the last one taken
+  bool m_RefusalLogged = false;      // so has a new token refused since the last request taken
+  bool m_TokenFresh = false;         // issued, and no request has been taken with it yet
   platform::CancellationSource m_Stopping;
   platform::Task<void> m_Daemon;
   platform::Task<void> m_TokenFetch;

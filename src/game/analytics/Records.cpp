@@ -59,7 +59,13 @@ OrderedJson ToJson(const std::vector<EventData>& events) {
 Token Token::FromJson(const platform::Json& json) {
   const platform::Json* token = json.is_object() ? platform::FindMemberIgnoreCase(json, "token") : nullptr;
   if (!token || !token->is_string()) throw std::runtime_error("the session answer carries no token");
-  return Token(token->get<std::string>());
+  std::string text = token->get<std::string>();
+  if (!Sendable(text)) throw std::runtime_error("the session answer's token cannot be sent in a header");
+  return Token(std::move(text));
+}
+
+bool Token::Sendable(std::string_view token) {
+  return token.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 ActuatorHealth ActuatorHealth::FromJson(const platform::Json& json) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -82,8 +83,12 @@ class Token {
  public:
   explicit Token(std::string token) : m_Token(std::move(token)) {}
   const std::string& token() const { return m_Token; }
-  /// Raises DataError when the answer carries no string "token" (letter case aside).
+  /// Throws when the answer carries no string "token" (letter case aside), or one that is not
+  /// Sendable.
   static Token FromJson(const platform::Json& json);
+  /// Whether it can go in a header: a line break or NUL would be refused by every request
+  /// that carries it, and the pipeline would send nothing again.
+  static bool Sendable(std::string_view token);
 
  private:
   std::string m_Token;

@@ -11,10 +11,6 @@ namespace {
 using platform::Json;
 using platform::WebRequest;
 
-void SetHeaders(WebRequest& request, const HeaderMap& headers) {
-  for (const auto& [name, value] : headers.Entries()) request.SetHeader(name, value);
-}
-
 // Sends the request and ends with its parsed answer (null when unread or empty). The
 // handler holds the request, so it stays alive while in flight and is released after.
 platform::Task<Json> AwaitResult(std::shared_ptr<WebRequest> request, bool readBody) {
@@ -22,8 +18,7 @@ platform::Task<Json> AwaitResult(std::shared_ptr<WebRequest> request, bool readB
     request->Send().OnEnded([request, readBody, resolve, reject] {
       try {
         if (request->Result() == platform::WebResult::Success) {
-          if (readBody && !request->Text().empty()) resolve(platform::ParseJson(request->Text(), request->Url()));
-          else resolve(Json());
+          resolve(readBody ? ParseAnswer(request->Text(), request->Url()) : Json());
         } else if (request->ResponseCode() == 401) {
           reject(std::make_exception_ptr(AuthException(request->Error())));
         } else {
@@ -39,6 +34,10 @@ platform::Task<Json> AwaitResult(std::shared_ptr<WebRequest> request, bool readB
 }
 
 }  // namespace
+
+Json ParseAnswer(std::string_view body, const std::string& source) {
+  return body.empty() ? Json() : platform::ParseJson(body, source);
+}
 
 void HeaderMap::Set(const std::string& name, std::string value) {
   for (auto& entry : m_Entries) {
@@ -56,16 +55,21 @@ const std::string* HeaderMap::Find(const std::string& name) const {
   return nullptr;
 }
 
+void PlatformWebClient::Prepare(WebRequest& request, const HeaderMap& headers) const {
+  for (const auto& [name, value] : headers.Entries()) request.SetHeader(name, value);
+  request.SetTimeouts(m_ConnectSeconds, m_TotalSeconds);  // one not positive keeps the layer's own
+}
+
 platform::Task<Json> PlatformWebClient::GetJson(const Uri& uri, const HeaderMap& headers) {
   auto request = WebRequest::Get(uri.ToString());
-  SetHeaders(*request, headers);
+  Prepare(*request, headers);
   platform::Task<Json> answer = AwaitResult(std::move(request), true);
   co_return co_await answer;
 }
 
 platform::Task<Json> PlatformWebClient::PostJson(const Uri& uri, const HeaderMap& headers) {
   auto request = WebRequest::Post(uri.ToString());
-  SetHeaders(*request, headers);
+  Prepare(*request, headers);
   platform::Task<Json> answer = AwaitResult(std::move(request), true);
   co_return co_await answer;
 }
@@ -73,7 +77,7 @@ platform::Task<Json> PlatformWebClient::PostJson(const Uri& uri, const HeaderMap
 platform::Task<void> PlatformWebClient::PostJson(const Uri& uri, const HeaderMap& headers, std::string body) {
   auto request = WebRequest::Post(uri.ToString(), std::move(body));
   request->KeepResponse(false);
-  SetHeaders(*request, headers);
+  Prepare(*request, headers);
   platform::Task<Json> answer = AwaitResult(std::move(request), false);
   co_await answer;
 }

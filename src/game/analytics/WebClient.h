@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,10 @@
 #include "game/analytics/Uri.h"
 #include "platform/async/Task.h"
 #include "platform/json/Json.h"
+
+namespace platform {
+class WebRequest;
+}
 
 namespace game::analytics {
 
@@ -34,6 +39,17 @@ class HeaderMap {
   std::vector<Entry> m_Entries;
 };
 
+/// The body of a server's answer as JSON: null when it is empty. Throws DataError, naming
+/// `source`, when it is not JSON.
+platform::Json ParseAnswer(std::string_view body, const std::string& source);
+
+/// A parsed answer as TResponse: none for null, else TResponse::FromJson (which may throw).
+template <class TResponse>
+std::optional<TResponse> AnswerAs(const platform::Json& json) {
+  if (json.is_null()) return std::nullopt;
+  return TResponse::FromJson(json);
+}
+
 /// Asynchronous HTTP for the analytics pipeline. Implementations move JSON (a virtual call
 /// cannot be a template); the typed operations convert at the caller's side. A 401 ends the
 /// task with AuthException, any other failure with a runtime_error carrying the error text.
@@ -53,13 +69,13 @@ class IWebClient {
   platform::Task<std::optional<TResponse>> Get(Uri uri, HeaderMap headers) {
     platform::Task<platform::Json> answer = GetJson(uri, headers);
     platform::Json json = co_await answer;
-    co_return Typed<TResponse>(json);
+    co_return AnswerAs<TResponse>(json);
   }
   template <class TResponse>
   platform::Task<std::optional<TResponse>> Post(Uri uri, HeaderMap headers) {
     platform::Task<platform::Json> answer = PostJson(uri, headers);
     platform::Json json = co_await answer;
-    co_return Typed<TResponse>(json);
+    co_return AnswerAs<TResponse>(json);
   }
   /// Always the empty value on success: the answer's body is ignored.
   template <class TRequest, class TResponse>
@@ -69,21 +85,25 @@ class IWebClient {
     co_await sent;
     co_return std::nullopt;
   }
-
- private:
-  template <class TResponse>
-  static std::optional<TResponse> Typed(const platform::Json& json) {
-    if (json.is_null()) return std::nullopt;
-    return TResponse::FromJson(json);
-  }
 };
 
-/// IWebClient over the engine's web requests: no state, no time limit of its own, no retry.
+/// IWebClient over the engine's web requests: no state, no retry. Each exchange is bounded by
+/// the web layer's time limits, or by these where they are positive.
 class PlatformWebClient : public IWebClient {
  public:
+  PlatformWebClient() = default;
+  PlatformWebClient(double connectSeconds, double totalSeconds)
+      : m_ConnectSeconds(connectSeconds), m_TotalSeconds(totalSeconds) {}
+
   platform::Task<platform::Json> GetJson(const Uri& uri, const HeaderMap& headers) override;
   platform::Task<platform::Json> PostJson(const Uri& uri, const HeaderMap& headers) override;
   platform::Task<void> PostJson(const Uri& uri, const HeaderMap& headers, std::string body) override;
+
+ private:
+  void Prepare(platform::WebRequest& request, const HeaderMap& headers) const;
+
+  double m_ConnectSeconds = 0;
+  double m_TotalSeconds = 0;
 };
 
 }  // namespace game::analytics

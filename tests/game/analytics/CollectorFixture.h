@@ -121,6 +121,7 @@ class CollectorFixture : public testing_support::EngineFixture {
   int tokensGiven = 0;
   std::deque<int> eventAnswers;
   std::deque<int> healthAnswers;  // statuses for the next health checks
+  std::deque<std::string> tokenAnswers;  // bodies for the next session answers
   std::atomic<double> sessionLatency{0};  // real seconds each session answer is held back
 
   std::shared_ptr<IWebClient> webClient = std::make_shared<PlatformWebClient>();
@@ -144,8 +145,12 @@ class CollectorFixture : public testing_support::EngineFixture {
       std::lock_guard lock(mutex);
       res.status = sessionStatus;
       // Member case and an unknown member, both of which the reader must take.
-      if (res.status == 200)
+      if (res.status == 200 && !tokenAnswers.empty()) {
+        res.set_content(tokenAnswers.front(), "application/json");
+        tokenAnswers.pop_front();
+      } else if (res.status == 200) {
         res.set_content(R"({"Token":"tok-)" + std::to_string(++tokensGiven) + R"(","ttl":60})", "application/json");
+      }
     });
     s.Get("/actuator/health", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(mutex);

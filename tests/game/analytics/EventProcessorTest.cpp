@@ -124,6 +124,35 @@ TEST_F(EventProcessorTest, ARefusedHealthCheckGetsANewTokenAndSkipsTheCycle) {
   EXPECT_EQ(Requests("/event")[0].Header("Authorization"), "Bearer tok-1");
 }
 
+// Every request would fail before it is sent, and only a refusal renews a token: such a
+// token, once taken, would end the pipeline for good.
+TEST_F(EventProcessorTest, ATokenWithALineBreakOrNulIsNeitherSentNorKept) {
+  {
+    std::lock_guard lock(mutex);
+    tokenAnswers = {R"({"token":"a\r\nInjected: 1"})", R"({"token":"nul\u0000"})"};
+  }
+  Make();
+  Queue(0, 1);
+  processor->StartDaemon();
+  ASSERT_TRUE(RunUntil([&] { return Count("/event") == 1; }));
+  EXPECT_EQ(Count("/session"), 3u);
+  EXPECT_EQ(Requests("/event")[0].Header("Authorization"), "Bearer tok-1");
+  EXPECT_EQ(Prefs().GetString("Token"), "tok-1");
+  EXPECT_TRUE(log.Contains(LogLevel::Exception, "token cannot be sent in a header"));
+}
+
+TEST_F(EventProcessorTest, AStoredTokenThatCannotBeSentIsReplacedByANewSession) {
+  Prefs().SetString("Token", "kept\nby an older build");
+  Prefs().SetString("Version", Version);
+  Make();
+  processor->StartDaemon();
+  ASSERT_TRUE(RunUntil([&] { return Count("/actuator/health") >= 1; }));
+  auto sessions = Requests("/session");
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].target, "/session/rollhop/1.2.0");
+  EXPECT_EQ(Requests("/actuator/health")[0].Header("Authorization"), "Bearer tok-1");
+}
+
 TEST_F(EventProcessorTest, ADelayBelowASecondCannotMakeTheDaemonPingEveryFrame) {
   for (double delay : {0.0, -3.0}) {
     SCOPED_TRACE(delay);

@@ -74,6 +74,8 @@ TEST(RecordsTest, AnswersAreReadIgnoringCaseAndUnknownMembers) {
   EXPECT_EQ(Token::FromJson(platform::ParseJson(R"({"token":"t2"})", "t")).token(), "t2");
   EXPECT_THROW(Token::FromJson(platform::ParseJson(R"({"other":"x"})", "t")), std::exception);
   EXPECT_THROW(Token::FromJson(platform::ParseJson(R"({"token":5})", "t")), std::exception);
+  for (const char* unsendable : {R"({"token":"a\r\nX: 1"})", R"({"token":"a\nb"})", R"({"token":"a\u0000"})"})
+    EXPECT_THROW(Token::FromJson(platform::ParseJson(unsendable, "t")), std::exception) << unsendable;
   EXPECT_EQ(ActuatorHealth::FromJson(platform::ParseJson(R"({"Status":"UP","db":{}})", "h")).status(), "UP");
   EXPECT_EQ(ActuatorHealth::FromJson(platform::ParseJson(R"({})", "h")).status(), "");
 }

@@ -17,6 +17,7 @@
 #include "platform/web/WebRequest.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/RawSocket.h"
 
 namespace platform {
 inline void PrintTo(WebResult result, std::ostream* os) { *os << EnumToString(result); }
@@ -143,15 +144,8 @@ class WebFixture : public testing_support::EngineFixture {
 class RawHttpServer {
  public:
   explicit RawHttpServer(std::string response) : m_Response(std::move(response)) {
-    m_Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_Socket < 0 || ::bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_Socket, 16) != 0 || ::getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("no loopback port for the raw server");
-    m_Port = ntohs(address.sin_port);
+    m_Socket = testing_support::BindLoopback(m_Port);
+    if (::listen(m_Socket, 16) != 0) throw std::runtime_error("the raw server cannot listen");
     m_Thread = std::thread([this] { Serve(); });
   }
   ~RawHttpServer() {
@@ -169,11 +163,9 @@ class RawHttpServer {
  private:
   void Serve() {
     while (!m_Stopping) {
-      pollfd ready{m_Socket, POLLIN, 0};
-      if (::poll(&ready, 1, 10) <= 0) continue;
-      int connection = ::accept(m_Socket, nullptr, nullptr);
+      int connection = testing_support::AcceptBriefly(m_Socket);
       if (connection < 0) continue;
-      std::string request = ReadRequest(connection);
+      std::string request = testing_support::ReadRawHttpRequest(connection, m_Stopping);
       {
         std::lock_guard lock(m_Mutex);
         m_Requests.push_back(request);
@@ -181,28 +173,6 @@ class RawHttpServer {
       (void)!::write(connection, m_Response.data(), m_Response.size());
       ::close(connection);
     }
-  }
-
-  // Headers, then as many body bytes as Content-Length says.
-  std::string ReadRequest(int connection) {
-    std::string text;
-    char buffer[4096];
-    auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < deadline && !m_Stopping) {
-      size_t end = text.find("\r\n\r\n");
-      if (end != std::string::npos) {
-        size_t length = 0;
-        if (size_t at = text.find("Content-Length: "); at != std::string::npos && at < end)
-          length = std::stoul(text.substr(at + 16));
-        if (text.size() >= end + 4 + length) return text;
-      }
-      pollfd ready{connection, POLLIN, 0};
-      if (::poll(&ready, 1, 10) <= 0) continue;
-      ssize_t n = ::read(connection, buffer, sizeof buffer);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<size_t>(n));
-    }
-    return text;
   }
 
   std::string m_Response;
