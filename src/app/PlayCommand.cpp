@@ -89,6 +89,7 @@ class PlayCommand : public Subcommand {
     } else {
       while (runner.Advance() && !engine.QuitRequested()) session.Step();
     }
+    runner.PrintEntries();
     platform::Store::Current().Flush();
     if (runner.Failure()) {
       std::cerr << m_Script << ": " << *runner.Failure() << "\n";

@@ -37,12 +37,13 @@ class ScriptRunner {
 
   /// Does what falls to this frame; false once the script has ended, or failed (Failure).
   bool Advance();
+  /// Prints the states entered since the last frame (the game may end before the next).
+  void PrintEntries();
   /// Why the script stopped short: the step and what went wrong.
   const std::optional<std::string>& Failure() const { return m_Failure; }
 
  private:
   bool Run(const ScriptStep& step);
-  void PrintEntries();
   void Fail(const std::string& why);
 
   FlowSession& m_Session;
