@@ -1,0 +1,214 @@
+// The whole game through its real graph and scenes, driven as a player drives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/FlowSession.h"
+#include "app/GameRegistry.h"
+#include "game/ads/InternetConnection.h"
+#include "game/ads/RewardedSystem.h"
+#include "game/flow/StateGraphManager.h"
+#include "game/flow/StateGraphVariables.h"
+#include "game/hero/HeroSkin.h"
+#include "game/hero/HeroJump.h"
+#include "game/progress/DataStorage.h"
+#include "game/progress/GameStatus.h"
+#include "game/progress/GameTimer.h"
+#include "game/progress/Singleton.h"
+#include "platform/ads/ScriptedAdsProvider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/web/WebRequest.h"
+#include "support/EngineFixture.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+using namespace game::components;
+using game::StateGraphVariables;
+using platform::ads::AdKind;
+using platform::ads::ScriptedLoad;
+using platform::ads::ScriptedShow;
+
+class GameSessionTest : public testing_support::EngineFixture {
+ protected:
+  GameSessionTest()
+      : page([](httplib::Server& s) {
+          s.Get("/page", [](const httplib::Request&, httplib::Response& res) { res.set_content("Example Domain", "text/html"); });
+        }) {
+    app::RegisterGameComponents();
+    auto provider = std::make_unique<platform::ads::ScriptedAdsProvider>();
+    ads = provider.get();
+    ads->SetDefault(AdKind::Interstitial, ScriptedLoad::NoFill());
+    ads->SetDefault(AdKind::Rewarded, ScriptedLoad::NoFill());
+    m_Previous = platform::ads::AdsProvider::SetCurrent(std::move(provider));
+    session = std::make_unique<app::FlowSession>(engine());
+  }
+  ~GameSessionTest() override {
+    session.reset();
+    platform::WebRequests::SetOffline(true);
+    platform::ads::AdsProvider::SetCurrent(std::move(m_Previous));
+  }
+
+  /// The menu, then a tap into catalogue level `level`, until play begins; online, the game's
+  /// connection probe reads the page server.
+  void Start(int level, bool online = false) {
+    session->OpenMenu(level, game::GameMode::Regular);
+    if (online) {
+      platform::WebRequests::SetOffline(false);
+      InternetConnection::Instance().probeAddress = page.Url("/page");
+    }
+    session->StartLevel();
+    if (session->State() == "Tutorial") Press("CloseTutorialButton");
+  }
+  void Press(const std::string& button) {
+    session->Press(button);
+    Step();
+  }
+  /// A frame, with a moment of real time for requests on loopback.
+  void Step() {
+    session->Step();
+    if (!platform::WebRequests::IsOffline()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  /// Steps until the graph enters `state` (or is in it); states that lead on at once count.
+  bool Reach(const std::string& state, double seconds = 90) {
+    const double until = session->Now() + seconds;
+    const int before = Visits(state);
+    while (session->State() != state && Visits(state) == before) {
+      if (session->Now() > until) return false;
+      Step();
+    }
+    Step();  // on screen a frame before anything answers it
+    return true;
+  }
+  void PlayFor(double seconds) {
+    const double until = session->Now() + seconds;
+    while (session->Now() < until) Step();
+  }
+  /// The exit reached now, then the level end counted up and tapped through.
+  void FinishLevel() {
+    StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnReachExit);
+    ASSERT_TRUE(Reach("LevelEndMenu", 30)) << session->State();
+    session->Tap();
+    ASSERT_TRUE(Reach("LevelEndAd", 30)) << session->State();
+  }
+  int Visits(const std::string& state) const {
+    return static_cast<int>(std::count_if(session->Entered().begin(), session->Entered().end(),
+                                          [&](const app::FlowSession::Entry& e) { return e.state == state; }));
+  }
+  static int Level() { return StateGraphManager::Instance().GetLevelIdx(); }
+  static float GameSeconds() { return GameTimer::Instance().GetSecondsInGame(); }
+  static bool Shown(platform::SceneObject& panel) { return panel.ActiveInHierarchy(); }
+
+  platform::ads::ScriptedAdsProvider* ads;
+  testing_support::LoopbackHttpServer page;
+  std::unique_ptr<app::FlowSession> session;
+
+ private:
+  std::unique_ptr<platform::ads::AdsProvider> m_Previous;
+};
+
+TEST_F(GameSessionTest, RestartReloadsTheSameLevelWithItsCountsAfresh) {
+  Start(2);
+  PlayFor(2);
+  GameStatus::Instance().IncrementDeathCount();
+  Press("PauseButton");
+  Press("RestartButton");
+  ASSERT_TRUE(Reach("RestartLevel", 10)) << session->State();
+  ASSERT_TRUE(Reach("Play", 30)) << session->State();
+  EXPECT_EQ(Visits("BuildLevel"), 2);
+  EXPECT_EQ(Level(), 2);
+  EXPECT_EQ(GameStatus::Instance().DeathCount, 0);
+  EXPECT_EQ(game::DataStorage::GetSavedLevel(), 2) << "a restart saves nothing";
+}
+
+TEST_F(GameSessionTest, PauseStopsTheGameTimeAndTheRewardedOffersClock) {
+  ads->SetDefault(AdKind::Rewarded, ScriptedLoad::Fill());
+  Start(2);  // the offer rises after 40 s of play
+  PlayFor(2);
+  Press("PauseButton");
+  const float paused = GameSeconds();
+  PlayFor(120);
+  EXPECT_EQ(GameSeconds(), paused);
+  EXPECT_EQ(Visits("RiseRewardedInPlay"), 0);
+  EXPECT_FALSE(RewardedSystem::Instance().ShouldShowMessage);
+  Press("ResumeButton");
+  EXPECT_EQ(session->State(), "Play");
+  ASSERT_TRUE(Reach("RiseRewardedInPlay", 60));
+  EXPECT_NEAR(GameStatus::Instance().LevelTime(), 41, 1.5) << "the paused time did not count";
+}
+
+TEST_F(GameSessionTest, AWatchedRewardedAdRebuildsTheLevelInRewardedModeWithItsSkin) {
+  ads->SetDefault(AdKind::Rewarded, ScriptedLoad::Fill());
+  Start(2, true);
+  ASSERT_TRUE(Reach("RiseRewardedInPlay", 70)) << session->State();
+  ASSERT_TRUE(Shown(StateGraphVariables::GetRewardedTimerPanel())) << "online with an ad: the offer";
+  Press("WatchRewardedButton");
+  ASSERT_TRUE(Reach("RewardedWatched", 10)) << session->State();
+  ASSERT_TRUE(Reach("Play", 30)) << session->State();
+  EXPECT_EQ(Visits("BuildLevel"), 2);
+  EXPECT_EQ(GameStatus::Instance().Mode, game::GameMode::Rewarded);
+  EXPECT_EQ(HeroSkin::Instance().GetObject().GetComponent<platform::SpriteRenderer>()->Material(), "hero_rewarded");
+}
+
+TEST_F(GameSessionTest, ARewardedAdThatFailsToShowShowsTheErrorPanel) {
+  ScriptedShow fails;
+  fails.failWith = platform::ads::AdError{1, "rollhop.ads.scripted", "Show failed"};
+  ads->SetDefault(AdKind::Rewarded, ScriptedLoad::Fill(fails));
+  Start(2, true);
+  ASSERT_TRUE(Reach("RiseRewardedInPlay", 70)) << session->State();
+  Press("WatchRewardedButton");
+  ASSERT_TRUE(Reach("RewardedShowFailedInPlay", 10)) << session->State();
+  EXPECT_TRUE(Shown(StateGraphVariables::GetAdErrorPanel()));
+  Press("CloseAdErrorButton");
+  EXPECT_EQ(session->State(), "Play");
+  EXPECT_FALSE(Shown(StateGraphVariables::GetAdErrorPanel()));
+  EXPECT_EQ(GameStatus::Instance().Mode, game::GameMode::Regular);
+}
+
+TEST_F(GameSessionTest, BetweenLevelsTheAdRulesGoByTheGameTimersTimesAndReplaysFollowTheLastLevel) {
+  ads->SetDefault(AdKind::Interstitial, ScriptedLoad::Fill());
+  Start(2);
+  PlayFor(30);
+  FinishLevel();
+  // 30 s of play: too soon for an interstitial (the first comes after 61 s); offline, so
+  // the no-connection message, once.
+  EXPECT_EQ(ads->ShowCount(AdKind::Interstitial), 0);
+  ASSERT_TRUE(Shown(StateGraphVariables::GetNoInternetPanel()));
+  Press("CloseNoInternetButton");
+  ASSERT_TRUE(Reach("Play", 30)) << session->State();
+  EXPECT_EQ(Level(), 3);
+  EXPECT_EQ(game::DataStorage::GetSavedLevel(), 3);
+
+  PlayFor(35);
+  ASSERT_GT(GameSeconds(), 61);
+  FinishLevel();
+  EXPECT_EQ(ads->ShowCount(AdKind::Interstitial), 1) << "past 61 s of play: the interstitial";
+  // The last level of the catalogue: its message, then random replays.
+  ASSERT_TRUE(Reach("LastLevel", 30)) << session->State();
+  EXPECT_EQ(game::DataStorage::GetSavedLevel(), 4);
+  std::vector<int> played = {Level()};
+  Press("CloseLastLevelButton");
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(Reach("Play", 30)) << session->State();
+    played.push_back(Level());
+    FinishLevel();
+    // Whatever the level end asks between levels, the player goes on.
+    for (const char* button : {"CloseNoInternetButton", "SkipDisableAdsButton"}) {
+      std::vector<std::string> shown = session->ButtonsOnScreen();
+      if (std::find(shown.begin(), shown.end(), button) != shown.end()) Press(button);
+    }
+  }
+  for (size_t i = 1; i < played.size(); ++i) {
+    EXPECT_NE(played[i], played[i - 1]) << "replay " << i;
+    EXPECT_GE(played[i], 2) << "never the tutorial";
+  }
+  EXPECT_TRUE(GameStatus::Instance().GamePassed);
+}
+
+}  // namespace
