@@ -51,8 +51,7 @@ void BM_FrameOfLevel(benchmark::State& state) {
   app::RegisterGameComponents();
   engine.SetDataDir(bench::DataDir());
   auto previous = platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
-  app::BuildLevelScene(engine, "level02", game::GameMode::Regular);
-  app::StartPlaying(engine);
+  app::PlayThroughFlow(engine, 2, game::GameMode::Regular);
   for (int i = 0; i < 100; ++i) engine.Step(0.02);
   if (auto* camera = platform::Camera::Main()) {
     platform::Vector3 hero = game::components::HeroPhysics::Instance().GetTransform().Position();

@@ -128,10 +128,7 @@ LevelChoice ChooseLevel(const std::string& level) {
   const bool isFile = level.size() > 4 && level.ends_with(".tmj");
   if (!isFile) {
     game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
-    const auto& levels = catalogue.Levels();
-    for (size_t i = 0; i < levels.size(); ++i)
-      if (levels[i].level == level || levels[i].name == level || std::to_string(i + 1) == level)
-        return {static_cast<int>(i) + 1, std::nullopt};
+    if (std::optional<int> number = catalogue.Find(level)) return {*number, std::nullopt};
   }
   game::LevelInfo info;
   if (isFile) {

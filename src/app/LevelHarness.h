@@ -17,11 +17,6 @@ std::vector<double> ParseTaps(const std::string& text);
 /// The game mode named on the command line ("regular", "rewarded", "hard").
 game::GameMode ParseMode(const std::string& mode);
 
-/// Loads the level scene with a game manager kept across loads and builds `level` in it (a
-/// catalogue level's name or map, a map of data/levels, or a .tmj file), with the hero frozen
-/// and the run not yet started. Throws on a level that cannot be built.
-void BuildLevelScene(platform::Engine& engine, const std::string& level, game::GameMode mode);
-
 /// The 1-based catalogue number of a level given by its name, its map's name or its number;
 /// throws std::invalid_argument naming the level when the catalogue has no such level.
 int CatalogueNumber(const std::string& level);
@@ -35,9 +30,5 @@ void PlayThroughFlow(platform::Engine& engine, int number, game::GameMode mode, 
                      const std::string& until = "Play");
 /// Seconds of play so far (the game timer's).
 double SecondsOfPlay();
-
-/// Removes the level start sequence, frees the hero and the lava and starts the run's clock,
-/// as the start of play does; the step after it is the first step of play.
-void StartPlaying(platform::Engine& engine);
 
 }  // namespace app

@@ -97,7 +97,7 @@ class ScreenLayoutTest : public testing_support::EngineFixture {
 };
 
 TEST_F(ScreenLayoutTest, EveryLevelScreenFitsEveryScreenShape) {
-  app::BuildLevelScene(engine(), "level01", game::GameMode::Regular);  // a level with a tutorial
+  app::PlayThroughFlow(engine(), 1, game::GameMode::Regular);  // a level with a tutorial
   Check("level");
 }
 

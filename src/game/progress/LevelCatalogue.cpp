@@ -74,4 +74,11 @@ const LevelInfo& LevelCatalogue::Level(int level) const {
   return m_Levels[static_cast<size_t>(level - 1)];
 }
 
+std::optional<int> LevelCatalogue::Find(std::string_view level) const {
+  for (size_t i = 0; i < m_Levels.size(); ++i)
+    if (m_Levels[i].level == level || m_Levels[i].name == level || std::to_string(i + 1) == level)
+      return static_cast<int>(i) + 1;
+  return std::nullopt;
+}
+
 }  // namespace game

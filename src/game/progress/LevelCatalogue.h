@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ class LevelCatalogue {
   int TutorialLevels() const { return m_TutorialLevels; }
   /// The entry of level number `level` (1-based); outside 1 to LevelCount a utils::GameError.
   const LevelInfo& Level(int level) const;
+  /// The 1-based number of the level with this map name, name or number, if there is one.
+  std::optional<int> Find(std::string_view level) const;
   bool IsTutorialLevel(int levelIndex) const { return levelIndex < m_TutorialLevels; }
 
  private:
