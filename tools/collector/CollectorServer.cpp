@@ -1,6 +1,7 @@
 #include "collector/CollectorServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <fmt/format.h>
 
@@ -31,14 +32,22 @@ void Answer(httplib::Response& res, int status, const json& body) {
 
 void Refuse(httplib::Response& res, int status, std::string_view reason) { Answer(res, status, {{"error", reason}}); }
 
+struct Listener : httplib::Server {
+  // httplib queues five connections; more clients than that connecting at once would wait
+  // out a second's SYN retry.
+  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 }  // namespace
 
 CollectorServer::CollectorServer(const ServerConfig& config, Storage& storage)
-    : m_Config(config), m_Storage(storage), m_Limiter(config.rate, config.burst), m_Server(std::make_unique<httplib::Server>()) {
+    : m_Config(config), m_Storage(storage), m_Limiter(config.rate, config.burst), m_Server(std::make_unique<Listener>()) {
   m_Server->set_payload_max_length(m_Config.bodyLimit);
   // A stop waits for kept-alive connections, so they are not kept long.
   m_Server->set_keep_alive_timeout(2);
   m_Server->set_read_timeout(10);
+  // Headers and body are written apart; without this the answer waits out a delayed ACK.
+  m_Server->set_tcp_nodelay(true);
   Routes();
 }
 
@@ -52,6 +61,7 @@ int CollectorServer::Bind() {
   } else if (!m_Server->bind_to_port(m_Config.host, port)) {
     throw std::runtime_error(fmt::format("cannot listen on {}:{}", m_Config.host, port));
   }
+  static_cast<Listener&>(*m_Server).WidenBacklog();
   return port;
 }
 

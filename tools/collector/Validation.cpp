@@ -29,11 +29,15 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// PostgreSQL text cannot hold U+0000, so neither storage is given one.
+bool HasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
+
 std::optional<std::string> CheckName(const json& value, const std::string& at, size_t maxLength) {
   if (!value.is_string()) return at + ": expected a string";
   const auto& s = value.get_ref<const std::string&>();
   if (s.empty()) return at + ": expected a non-empty string";
   if (CodePoints(s) > maxLength) return fmt::format("{}: longer than {} characters", at, maxLength);
+  if (HasNul(s)) return at + ": contains a NUL character";
   return std::nullopt;
 }
 
@@ -110,8 +114,10 @@ BatchResult ParseEventBatch(std::string_view body, const EventLimits& limits) {
       auto value = param.find("value");
       if (value == param.end()) return fail(pat + ".value: missing");
       if (value->is_string()) {
-        if (CodePoints(value->get_ref<const std::string&>()) > limits.maxStringLength)
+        const auto& text = value->get_ref<const std::string&>();
+        if (CodePoints(text) > limits.maxStringLength)
           return fail(fmt::format("{}.value: longer than {} characters", pat, limits.maxStringLength));
+        if (HasNul(text)) return fail(pat + ".value: contains a NUL character");
       } else if (!value->is_number() && !value->is_boolean()) {
         return fail(pat + ".value: expected a string, integer, bool or number");
       }

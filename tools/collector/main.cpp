@@ -1,4 +1,4 @@
-// rollhop-collector: serves the analytics protocol over SQLite, or writes the level report.
+// rollhop-collector: serves the analytics protocol over SQLite or PostgreSQL, or writes the level report.
 #include <pthread.h>
 
 #include <CLI/CLI.hpp>
@@ -11,14 +11,14 @@
 #include <thread>
 
 #include "collector/CollectorServer.h"
+#include "collector/PostgresStorage.h"
 #include "collector/Report.h"
 #include "collector/SqliteStorage.h"
 
 namespace {
 
 std::unique_ptr<collector::Storage> OpenStorage(const std::string& db) {
-  if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
-    throw std::runtime_error("PostgreSQL storage is not available yet; use an SQLite file");
+  if (collector::IsPostgresUri(db)) return std::make_unique<collector::PostgresStorage>(db);
   return std::make_unique<collector::SqliteStorage>(db);
 }
 
@@ -33,7 +33,8 @@ int Serve(const collector::ServerConfig& config, const std::string& db) {
   auto storage = OpenStorage(db);
   collector::CollectorServer server(config, *storage);
   int port = server.Bind();
-  std::fprintf(stderr, "rollhop-collector: listening on %s:%d, database %s\n", config.host.c_str(), port, db.c_str());
+  std::fprintf(stderr, "rollhop-collector: listening on %s:%d, database %s\n", config.host.c_str(), port,
+               collector::RedactedUri(db).c_str());
 
   std::atomic<bool> signalled = false;
   std::atomic<bool> finished = false;
@@ -63,7 +64,7 @@ int Serve(const collector::ServerConfig& config, const std::string& db) {
 
 int Report(const std::string& db, const std::string& out) {
   // Opening creates a missing file, and a mistyped name would report on nothing.
-  if (!db.starts_with("postgres") && !std::filesystem::exists(db)) throw std::runtime_error("no database " + db);
+  if (!collector::IsPostgresUri(db) && !std::filesystem::exists(db)) throw std::runtime_error("no database " + db);
   auto storage = OpenStorage(db);
   std::ofstream file(out, std::ios::binary);
   file << collector::RenderReportHtml(collector::BuildLevelStats(*storage));
@@ -75,20 +76,22 @@ int Report(const std::string& db, const std::string& out) {
 
 }  // namespace
 
+constexpr const char* DbHelp = "SQLite database file, or postgresql://user:password@host/database";
+
 int main(int argc, char** argv) {
   CLI::App app{"Rollhop analytics collector"};
   collector::ServerConfig config;
   std::string db = "rollhop-collector.sqlite3";
   app.add_option("--port", config.port, "port to listen on (0: any free one)")->capture_default_str()->check(CLI::Range(0, 65535));
   app.add_option("--host", config.host, "address to listen on")->capture_default_str();
-  app.add_option("--db", db, "SQLite database file")->capture_default_str();
+  app.add_option("--db", db, DbHelp)->capture_default_str();
   app.add_option("--body-limit", config.bodyLimit, "largest request body in bytes")->capture_default_str()->check(CLI::PositiveNumber);
   double rate = config.rate;
   app.add_option("--rate", rate, "event requests a second per token; bursts of twice as many")->capture_default_str()->check(CLI::PositiveNumber);
 
   auto* report = app.add_subcommand("report", "write the per-level HTML report");
   std::string out = "report.html";
-  report->add_option("--db", db, "SQLite database file")->required();
+  report->add_option("--db", db, DbHelp)->required();
   report->add_option("--out", out, "HTML file to write")->capture_default_str();
 
   CLI11_PARSE(app, argc, argv);

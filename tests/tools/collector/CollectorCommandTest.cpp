@@ -15,12 +15,19 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "collector/SqliteStorage.h"
+#include "tools/collector/CollectorFixture.h"
 #include "CollectorProcess.h"
 
 namespace {
 
+using collector_testing::Backend;
 using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
 
 class CollectorCommand : public ::testing::Test {
  protected:
@@ -33,29 +40,41 @@ class CollectorCommand : public ::testing::Test {
   std::filesystem::path m_Dir;
 };
 
-TEST_F(CollectorCommand, ReportWritesAPageOfTheStoredLevels) {
-  auto db = m_Dir / "events.sqlite3";
+/// The program over a database of each backend.
+class CollectorCommandOver : public CollectorCommand, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    CollectorCommand::SetUp();
+    m_Database = collector_testing::MakeDatabase(GetParam(), m_Dir);
+  }
+  void TearDown() override {
+    m_Database.reset();
+    CollectorCommand::TearDown();
+  }
+  std::unique_ptr<collector_testing::TestDatabase> m_Database;
+};
+
+TEST_P(CollectorCommandOver, ReportWritesAPageOfTheStoredLevels) {
   {
-    collector::SqliteStorage storage(db);
-    int64_t player = storage.GrantToken(std::string(64, 'a'), std::nullopt, "rollhop", "1.0", 0);
-    storage.StoreEvents({player, "rollhop", "1.0"}, "123e4567-e89b-12d3-a456-426614174000", 0,
-                        {{"load_level", R"([{"name":"level","value":"cave"}])", 1},
-                         {"pass_level", R"([{"name":"level","value":"cave"},{"name":"time","value":42}])", 2}});
+    auto storage = m_Database->Open();
+    int64_t player = storage->GrantToken(std::string(64, 'a'), std::nullopt, "rollhop", "1.0", 0);
+    storage->StoreEvents({player, "rollhop", "1.0"}, "123e4567-e89b-12d3-a456-426614174000", 0,
+                         {{"load_level", R"([{"name":"level","value":"cave"}])", 1},
+                          {"pass_level", R"([{"name":"level","value":"cave"},{"name":"time","value":42}])", 2}});
   }
   auto out = m_Dir / "report.html";
-  std::string command = std::string(ROLLHOP_COLLECTOR_BIN) + " report --db " + db.string() + " --out " + out.string() + " 2>/dev/null";
+  // Quoted: a PostgreSQL URI holds '?' and '&'.
+  std::string command = std::string(ROLLHOP_COLLECTOR_BIN) + " report --db '" + m_Database->Location() + "' --out " + out.string() + " 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream file(out);
-  std::string html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string html = ReadFile(out);
   EXPECT_THAT(html, HasSubstr("<svg"));
   EXPECT_THAT(html, HasSubstr("<td>cave</td><td>1</td><td>1</td><td>42.00</td><td>42.00</td>"));
 }
 
-TEST_F(CollectorCommand, ServerStopsCleanlyOnSigtermKeepingWhatItAnswered) {
+TEST_P(CollectorCommandOver, ServerStopsCleanlyOnSigtermKeepingWhatItAnswered) {
   int port = collector_testing::FreePort();
   ASSERT_GT(port, 0);
-  auto db = m_Dir / "served.sqlite3";
-  pid_t pid = collector_testing::SpawnCollector(port, db.string());
+  pid_t pid = collector_testing::SpawnCollector(port, m_Database->Location());
   ASSERT_GE(pid, 0);
   EXPECT_TRUE(collector_testing::WaitUntilUp(port));
   httplib::Client client("127.0.0.1", port);
@@ -71,10 +90,12 @@ TEST_F(CollectorCommand, ServerStopsCleanlyOnSigtermKeepingWhatItAnswered) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  // What was answered is in the file the server left behind.
-  collector::SqliteStorage reopened(db);
-  EXPECT_EQ(reopened.EventsNamed({"load_level"}).size(), 1u);
+  // What was answered is in the database the server left behind.
+  EXPECT_EQ(m_Database->Open()->EventsNamed({"load_level"}).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storage, CollectorCommandOver, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         collector_testing::BackendName);
 
 // A signal while the server is still starting must stop it too, not be lost.
 TEST_F(CollectorCommand, AnEarlySignalStillStopsTheServer) {
@@ -106,13 +127,29 @@ TEST_F(CollectorCommand, AnEarlySignalStillStopsTheServer) {
   }
 }
 
-TEST_F(CollectorCommand, ReportRefusesDatabasesItCannotRead) {
-  for (std::string db : {std::string("postgresql://localhost/rollhop"), (m_Dir / "missing.sqlite3").string()}) {
-    std::string command = std::string(ROLLHOP_COLLECTOR_BIN) + " report --db " + db + " --out " + (m_Dir / "r.html").string() + " 2>/dev/null";
-    EXPECT_NE(std::system(command.c_str()), 0) << db;
-    EXPECT_FALSE(std::filesystem::exists(m_Dir / "missing.sqlite3"));
-    EXPECT_FALSE(std::filesystem::exists(m_Dir / "r.html"));
+TEST_F(CollectorCommand, RefusesDatabasesItCannotReach) {
+  std::string report = "report --out " + (m_Dir / "r.html").string();
+  // No server has a socket there; a password must not reach the message.
+  std::string nowhere = (m_Dir / "nowhere").string();
+  struct Case {
+    std::string args;
+    const char* said;  // a piece of the program's message
+  } cases[] = {
+      {report + " --db " + (m_Dir / "missing.sqlite3").string(), "no database"},
+      {report + " --db 'postgresql://rollhop:s3cret@/rollhop?host=" + nowhere + "'", "cannot connect to postgresql://rollhop:***@/rollhop"},
+      {"--port 0 --db 'postgresql://rollhop:s3cret@/rollhop?host=" + nowhere + "'", "cannot connect to postgresql://rollhop:***@/rollhop"},
+      {"--port 0 --db 'postgres:///rollhop?host=" + nowhere + "&password=s3cret'", "No such file or directory"},
+  };
+  auto err = m_Dir / "err.txt";
+  for (const auto& c : cases) {
+    std::string command = std::string(ROLLHOP_COLLECTOR_BIN) + " " + c.args + " 2>" + err.string();
+    EXPECT_NE(std::system(command.c_str()), 0) << command;
+    std::string said = ReadFile(err);
+    EXPECT_THAT(said, HasSubstr(c.said)) << command;
+    EXPECT_THAT(said, Not(HasSubstr("s3cret"))) << command;
   }
+  EXPECT_FALSE(std::filesystem::exists(m_Dir / "missing.sqlite3"));
+  EXPECT_FALSE(std::filesystem::exists(m_Dir / "r.html"));
 }
 
 }  // namespace

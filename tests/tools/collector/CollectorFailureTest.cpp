@@ -1,12 +1,12 @@
-#include <chrono>
+#include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "collector/CollectorServer.h"
+#include "collector/testing/RunningCollector.h"
 
 namespace {
 
@@ -25,21 +25,12 @@ class FailingStorage final : public collector::Storage {
 };
 
 TEST(CollectorFailures, AFailingDatabaseIsNeverAnsweredAsSuccess) {
-  FailingStorage storage;
-  collector::ServerConfig config;
-  config.port = 0;
-  collector::CollectorServer server(config, storage);
-  int port = server.Bind();
-  std::thread thread([&] { server.Run(); });
-  while (!server.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
-  httplib::Client client("127.0.0.1", port);
+  collector_testing::RunningCollector collector({}, std::make_unique<FailingStorage>());
+  auto client = collector.Client();
   auto session = client.Post("/session/rollhop/1.0");
   auto events = client.Post("/event", {{"Session", "123e4567-e89b-12d3-a456-426614174000"}, {"Authorization", "Bearer t"}},
                             R"([{"event":"e","params":[],"gameTimeMinutes":0}])", "application/json");
   auto health = client.Get("/actuator/health");
-  server.Stop();
-  thread.join();
 
   ASSERT_TRUE(session && events && health);
   EXPECT_EQ(session->status, 503);

@@ -17,34 +17,21 @@
 namespace {
 
 using collector_testing::CollectorFixture;
+using collector_testing::OneEvent;
+using collector_testing::SessionId;
 using nlohmann::json;
 using ::testing::HasSubstr;
-
-constexpr const char* SessionId = "123e4567-e89b-12d3-a456-426614174000";
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-json OneEvent(const std::string& name = "load_level") {
-  return json::array({{{"event", name}, {"params", json::array({{{"name", "level"}, {"value", "intro"}}})}, {"gameTimeMinutes", 1.5}}});
-}
-
 class CollectorServer : public CollectorFixture {
  protected:
-  httplib::Result PostEvents(const std::string& token, const std::string& body, httplib::Headers extra = {},
-                             const std::string& contentType = "application/json") {
-    httplib::Headers headers{{"Session", SessionId}, {"Authorization", "Bearer " + token}};
-    for (auto& [k, v] : extra) {
-      headers.erase(k);
-      if (!v.empty()) headers.emplace(k, v);
-    }
-    return Client().Post("/event", headers, body, contentType.c_str());
-  }
   std::string EventCount() const { return One("SELECT count(*) FROM events"); }
 };
 
-TEST_F(CollectorServer, SessionsGrantFreshTokensAndKeepThePlayerAcrossVersions) {
+TEST_P(CollectorServer, SessionsGrantFreshTokensAndKeepThePlayerAcrossVersions) {
   std::string first = NewToken("/session/rollhop/1.0");
   std::string second = NewToken("/session/rollhop/1.0");
   ASSERT_GE(first.size(), 32u);  // 128 bits as hex
@@ -74,13 +61,13 @@ TEST_F(CollectorServer, SessionsGrantFreshTokensAndKeepThePlayerAcrossVersions) 
 }
 
 // A request with no body need not announce one; httplib alone would refuse it.
-TEST_F(CollectorServer, SessionsNeedNoContentLength) {
+TEST_P(CollectorServer, SessionsNeedNoContentLength) {
   std::string first = NewToken();
   auto raw = [&](const std::string& target) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(m_Port));
+    addr.sin_port = htons(static_cast<uint16_t>(Port()));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
@@ -100,7 +87,7 @@ TEST_F(CollectorServer, SessionsNeedNoContentLength) {
   EXPECT_EQ(One("SELECT count(*) FROM tokens"), "2");
 }
 
-TEST_F(CollectorServer, SessionPathSegmentsAreChecked) {
+TEST_P(CollectorServer, SessionPathSegmentsAreChecked) {
   struct Case {
     const char* path;
     int status;
@@ -129,20 +116,20 @@ TEST_F(CollectorServer, SessionPathSegmentsAreChecked) {
   EXPECT_EQ(One("SELECT count(*) FROM tokens"), "3");
 }
 
-TEST_F(CollectorServer, HealthIsUpWhileTheDatabaseAnswersAndDownOnceItIsGone) {
+TEST_P(CollectorServer, HealthIsUpWhileTheDatabaseAnswersAndDownOnceItIsGone) {
   auto up = Client().Get("/actuator/health");
   ASSERT_TRUE(up);
   EXPECT_EQ(up->status, 200);
   EXPECT_EQ(json::parse(up->body), json({{"status", "UP"}}));
 
-  std::filesystem::remove(DbFile());
+  m_Database->TakeAway();
   auto down = Client().Get("/actuator/health");
   ASSERT_TRUE(down);
   EXPECT_EQ(down->status, 503);
   EXPECT_EQ(json::parse(down->body), json({{"status", "DOWN"}}));
 }
 
-TEST_F(CollectorServer, BadEventRequestsAreRefusedAndStoreNothing) {
+TEST_P(CollectorServer, BadEventRequestsAreRefusedAndStoreNothing) {
   std::string token = NewToken();
   ASSERT_FALSE(token.empty());
   json good = OneEvent();
@@ -197,6 +184,9 @@ TEST_F(CollectorServer, BadEventRequestsAreRefusedAndStoreNothing) {
       {"no game time", without("gameTimeMinutes"), {}, 400, "[0].gameTimeMinutes"},
       {"game time a string", with("/0/gameTimeMinutes", "1"), {}, 400, "[0].gameTimeMinutes"},
       {"negative game time", with("/0/gameTimeMinutes", -1), {}, 400, "[0].gameTimeMinutes"},
+      {"NUL in an event name", with("/0/event", std::string("a\0b", 3)), {}, 400, "[0].event: contains a NUL"},
+      {"NUL in a param name", with("/0/params/0/name", std::string("\0", 1)), {}, 400, "[0].params[0].name: contains a NUL"},
+      {"NUL in a string value", with("/0/params/0/value", std::string("in\0tro", 6)), {}, 400, "[0].params[0].value: contains a NUL"},
   };
   for (const auto& c : cases) {
     auto res = PostEvents(token, c.body, c.headers);
@@ -211,7 +201,7 @@ TEST_F(CollectorServer, BadEventRequestsAreRefusedAndStoreNothing) {
   EXPECT_EQ(EventCount(), "0");
 }
 
-TEST_F(CollectorServer, BatchesAtTheLimitsAreAccepted) {
+TEST_P(CollectorServer, BatchesAtTheLimitsAreAccepted) {
   std::string token = NewToken();
   json atLimits = OneEvent(std::string(64, 'e'));
   atLimits[0]["params"][0] = {{"name", std::string(64, 'n')}, {"value", [] {
@@ -230,13 +220,16 @@ TEST_F(CollectorServer, BatchesAtTheLimitsAreAccepted) {
   EXPECT_EQ(EventCount(), "1001");
 }
 
-TEST_F(CollectorServer, AGoodBatchIsStoredWithEveryColumn) {
+TEST_P(CollectorServer, AGoodBatchIsStoredWithEveryColumn) {
   std::string token = NewToken("/session/rollhop/2.3");
   std::string player = One("SELECT player_id FROM tokens");
   json body = json::array({
       {{"event", "load_level"}, {"params", json::array({{{"name", "level"}, {"value", "intro"}}, {{"name", "level_idx"}, {"value", 0}}})}, {"gameTimeMinutes", 0.25}},
       {{"event", "pass_level"},
-       {"params", json::array({{{"name", "level"}, {"value", "intro"}}, {{"name", "time"}, {"value", 12.5}}, {{"name", "perfect"}, {"value", true}}})},
+       {"params", json::array({{{"name", "level"}, {"value", "intro"}},
+                               {{"name", "time"}, {"value", 12.5}},
+                               {{"name", "perfect"}, {"value", true}},
+                               {{"name", "note"}, {"value", "it's \"quoted\", back\\slashed, {braced}, \u00e9 \U0001F3AE"}}})},
        {"gameTimeMinutes", 3}, {"ignored", "extra"}},
   });
   int64_t before = NowMs();
@@ -261,7 +254,7 @@ TEST_F(CollectorServer, AGoodBatchIsStoredWithEveryColumn) {
   }
 }
 
-TEST_F(CollectorServer, BodiesPastTheLimitAre413) {
+TEST_P(CollectorServer, BodiesPastTheLimitAre413) {
   collector::ServerConfig config;
   config.bodyLimit = 1024;
   Restart(config);
@@ -277,7 +270,7 @@ TEST_F(CollectorServer, BodiesPastTheLimitAre413) {
   EXPECT_EQ(EventCount(), std::to_string(body.size()));
 }
 
-TEST_F(CollectorServer, EachTokenHasItsOwnRateLimit) {
+TEST_P(CollectorServer, EachTokenHasItsOwnRateLimit) {
   collector::ServerConfig config;
   config.rate = 0.001;  // nothing refills while the test runs
   config.burst = 2;
@@ -293,18 +286,21 @@ TEST_F(CollectorServer, EachTokenHasItsOwnRateLimit) {
   EXPECT_EQ(EventCount(), "3");
 }
 
-TEST_F(CollectorServer, TokensAreStoredOnlyAsHashes) {
+TEST_P(CollectorServer, TokensAreStoredOnlyAsHashes) {
   std::string token = NewToken();
   std::string next = NewToken("/session/rollhop/1.1?oldToken=" + token);
   ASSERT_EQ(PostEvents(next, OneEvent().dump())->status, 200);
   EXPECT_EQ(One("SELECT count(*) FROM tokens WHERE token_sha256 = '" + collector::Sha256Hex(token) + "'"), "1");
-  Stop();  // everything on disk, in the main file or the log
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    std::ifstream file(DbFile().string() + suffix, std::ios::binary);
+  Stop();  // everything on disk, in the main files or the log
+  for (const auto& path : m_Database->Files()) {
+    std::ifstream file(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.find(token), std::string::npos) << suffix;
-    EXPECT_EQ(bytes.find(next), std::string::npos) << suffix;
+    EXPECT_EQ(bytes.find(token), std::string::npos) << path;
+    EXPECT_EQ(bytes.find(next), std::string::npos) << path;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Storage, CollectorServer, ::testing::Values(collector_testing::Backend::Sqlite, collector_testing::Backend::Postgres),
+                         collector_testing::BackendName);
 
 }  // namespace
