@@ -59,6 +59,8 @@ void FlowSession::StartLevel(double maxSeconds) {
   if (!StepUntil(inPlay, maxSeconds))
     throw std::runtime_error(fmt::format("the level did not start within {} s: the game is in state '{}'", maxSeconds,
                                          State().empty() ? "none" : State()));
+  // What play opened with (the tutorial) is on screen for a frame before it can be answered.
+  Step();
 }
 
 void FlowSession::Step() { m_Engine.Step(m_Engine.FixedDeltaTime()); }

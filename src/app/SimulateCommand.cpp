@@ -126,7 +126,6 @@ class SimulateCommand : public Subcommand {
       path.push_back({Round(step * dt), Round(p.x), Round(p.y)});
     };
     sample();
-    session.TakeEvents();
     while (!reachedExit && playSeconds() < m_MaxSeconds - 1e-9 && session.Now() < clockLimit) {
       if (m_Until == "hit" && !hits.empty()) break;
       const std::string state = session.State();
