@@ -90,8 +90,16 @@ class GameSessionTest : public testing_support::EngineFixture {
     const double until = session->Now() + seconds;
     while (session->Now() < until) Step();
   }
-  /// The exit reached now, then the level end counted up and tapped through.
+  /// The exit reached at the next moment of play (after a death or an offer, declined), then
+  /// the level end counted up and tapped through.
   void FinishLevel() {
+    const double until = session->Now() + 30;
+    while (session->State() != "Play" && session->Now() < until) {
+      std::vector<std::string> shown = session->ButtonsOnScreen();
+      for (const char* decline : {"SkipRewardedButton", "CloseNoInternetButton"})
+        if (std::find(shown.begin(), shown.end(), decline) != shown.end()) session->Press(decline);
+      Step();
+    }
     StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnReachExit);
     ASSERT_TRUE(Reach("LevelEndMenu", 30)) << session->State();
     session->Tap();
@@ -209,6 +217,28 @@ TEST_F(GameSessionTest, BetweenLevelsTheAdRulesGoByTheGameTimersTimesAndReplaysF
     EXPECT_GE(played[i], 2) << "never the tutorial";
   }
   EXPECT_TRUE(GameStatus::Instance().GamePassed);
+}
+
+TEST_F(GameSessionTest, ABreakFromAdsTakenAtTheLevelEndDressesTheHeroAndHoldsBackInterstitials) {
+  ads->SetDefault(AdKind::Rewarded, ScriptedLoad::Fill());
+  ads->SetDefault(AdKind::Interstitial, ScriptedLoad::Fill());
+  Start(2, true);
+  PlayFor(12);  // the connection probe has answered by now
+  ASSERT_TRUE(InternetConnection::Connected());
+  FinishLevel();
+  // Too soon for an interstitial; online with a rewarded ad to hand: the offer of a break.
+  ASSERT_TRUE(Shown(StateGraphVariables::GetDisableAdPanel())) << session->State();
+  Press("DisableAdsButton");
+  ASSERT_TRUE(Reach("ThankYou", 10)) << session->State();
+  EXPECT_EQ(GameStatus::Instance().RewardedUsedCount, 1);
+  Press("CloseThankYouButton");
+  ASSERT_TRUE(Reach("Play", 30)) << session->State();
+  EXPECT_EQ(Level(), 3);
+  EXPECT_EQ(HeroSkin::Instance().GetObject().GetComponent<platform::SpriteRenderer>()->Material(), "hero_donated");
+  // Past the interval, but inside the break: still no interstitial.
+  PlayFor(60);
+  FinishLevel();
+  EXPECT_EQ(ads->ShowCount(AdKind::Interstitial), 0);
 }
 
 }  // namespace
