@@ -7,23 +7,22 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <string>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "app/PlayScript.h"
 #include "platform/store/SqliteStore.h"
+#include "RollhopCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-fs::path Rollhop() { return fs::canonical("/proc/self/exe").parent_path().parent_path() / "src" / "rollhop"; }
+using app_test::Rollhop;
 
 // From the menu into level 1, through its tutorial, to its end.
 constexpr const char* FinishFirstLevel = R"(
@@ -43,21 +42,8 @@ class PlayCommandTest : public ::testing::Test {
     std::ofstream(file) << "[" << steps << "]";
     return file;
   }
-  // Runs the command; its standard output lands in `out`, its errors in `err`.
-  int Run(const std::string& args) {
-    std::string command = "'" + Rollhop().string() + "' play " + args + " > '" + (dir / "out.txt").string() + "' 2> '" +
-                          (dir / "err.txt").string() + "'";
-    int status = std::system(command.c_str());
-    out = Read(dir / "out.txt");
-    err = Read(dir / "err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static std::string Read(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  int Run(const std::string& args) { return app_test::RunRollhop("play", args, dir, out, err); }
+  static std::string Read(const fs::path& file) { return app_test::ReadFile(file); }
   std::optional<int32_t> Stored(const fs::path& store, const char* key) {
     auto opened = platform::SqliteStore::Open(store);
     return opened->GetInt(key);

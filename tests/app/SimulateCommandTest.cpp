@@ -2,20 +2,20 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "RollhopCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-fs::path Rollhop() { return fs::canonical("/proc/self/exe").parent_path().parent_path() / "src" / "rollhop"; }
+using app_test::Rollhop;
 
 class SimulateCommandTest : public ::testing::Test {
  protected:
@@ -83,21 +83,8 @@ class SimulateCommandTest : public ::testing::Test {
     return file;
   }
 
-  // Runs the command; its standard output lands in `out`, its errors in `err`.
-  int Run(const std::string& args) {
-    std::string command = "'" + Rollhop().string() + "' simulate " + args + " > '" + (dir / "out.txt").string() +
-                          "' 2> '" + (dir / "err.txt").string() + "'";
-    int status = std::system(command.c_str());
-    out = Read(dir / "out.txt");
-    err = Read(dir / "err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static std::string Read(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  int Run(const std::string& args) { return app_test::RunRollhop("simulate", args, dir, out, err); }
+  static std::string Read(const fs::path& file) { return app_test::ReadFile(file); }
 
   fs::path dir;
   std::string out, err;

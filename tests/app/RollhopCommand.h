@@ -1,0 +1,37 @@
+#pragma once
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace app_test {
+
+/// The rollhop program built beside this test program.
+inline std::filesystem::path Rollhop() {
+  return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "src" / "rollhop";
+}
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Runs `rollhop COMMAND ARGS` (ARGS quoted as a shell reads them) with its standard output in
+/// `out` and its errors in `err`, kept in `dir`; its exit code, or -1 when it did not exit.
+inline int RunRollhop(const std::string& command, const std::string& args, const std::filesystem::path& dir,
+                      std::string& out, std::string& err) {
+  const std::filesystem::path outFile = dir / "out.txt", errFile = dir / "err.txt";
+  std::string line = "'" + Rollhop().string() + "' " + command + " " + args + " > '" + outFile.string() + "' 2> '" +
+                     errFile.string() + "'";
+  int status = std::system(line.c_str());
+  out = ReadFile(outFile);
+  err = ReadFile(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace app_test
