@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -11,9 +12,11 @@
 #include "game/flow/StateGraphManager.h"
 #include "game/progress/DataStorage.h"
 #include "game/progress/GameStatus.h"
+#include "game/progress/GameTimer.h"
 #include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelImporter.h"
 #include "game/progress/LevelManager.h"
+#include "game/progress/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graph/EventBus.h"
@@ -123,6 +126,12 @@ std::string FlowSession::State() const {
 bool FlowSession::InScene(const std::string& scene) const { return m_Engine.ActiveScene().Name() == scene; }
 
 double FlowSession::Now() const { return m_Engine.RealTime() - m_Start; }
+
+double FlowSession::PlaySeconds() const {
+  if (!game::Singleton<GameStatus>::Instantiated() || !game::Singleton<GameTimer>::Instantiated()) return 0;
+  const double dt = m_Engine.FixedDeltaTime();
+  return static_cast<double>(std::llround(GameStatus::Instance().LevelTime() / dt)) * dt;
+}
 
 std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }
 

@@ -51,6 +51,9 @@ class FlowSession {
   std::string State() const;
   bool InScene(const std::string& scene) const;
   double Now() const;
+  /// Seconds of play of the current level (the game's level timer), on the physics step its
+  /// float sum stands for; 0 before play.
+  double PlaySeconds() const;
   const std::vector<Entry>& Entered() const { return m_Entered; }
   /// Graph events raised since the last call.
   std::vector<std::string> TakeEvents();

@@ -116,8 +116,7 @@ class SimulateCommand : public Subcommand {
     int64_t lastSample = -PathEverySteps;
     // A flow that stops counting play (a state nobody leaves) ends the run too.
     const double clockLimit = session.Now() + m_MaxSeconds * 2 + 60;
-    // The game's timer adds up float steps; the report gives times on the step they fell in.
-    auto playSeconds = [&status, dt] { return std::llround(status.LevelTime() / dt) * dt; };
+    auto playSeconds = [&session] { return session.PlaySeconds(); };
     auto sample = [&] {
       auto step = static_cast<int64_t>(std::llround(playSeconds() / dt));
       if (step - lastSample < PathEverySteps) return;

@@ -15,6 +15,9 @@
 #include "game/flow/StateGraphVariables.h"
 #include "game/hero/HeroSkin.h"
 #include "game/hero/HeroJump.h"
+#include "game/hero/HeroPhysics.h"
+#include "game/presentation/ui/LevelEndController.h"
+#include "game/presentation/ui/RatePanelController.h"
 #include "game/progress/DataStorage.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/GameTimer.h"
@@ -104,6 +107,20 @@ class GameSessionTest : public testing_support::EngineFixture {
     ASSERT_TRUE(Reach("LevelEndMenu", 30)) << session->State();
     session->Tap();
     ASSERT_TRUE(Reach("LevelEndAd", 30)) << session->State();
+  }
+  /// Taps at these seconds of play (the level's own clock), stepping until `done` holds.
+  bool PlayTaps(std::vector<double> taps, const std::function<bool()>& done, double seconds = 60) {
+    const double until = session->Now() + seconds;
+    size_t next = 0;
+    while (!done()) {
+      if (session->Now() > until) return false;
+      while (next < taps.size() && taps[next] <= session->PlaySeconds() + 1e-9) {
+        session->Tap();
+        ++next;
+      }
+      Step();
+    }
+    return true;
   }
   int Visits(const std::string& state) const {
     return static_cast<int>(std::count_if(session->Entered().begin(), session->Entered().end(),
@@ -239,6 +256,42 @@ TEST_F(GameSessionTest, ABreakFromAdsTakenAtTheLevelEndDressesTheHeroAndHoldsBac
   PlayFor(60);
   FinishLevel();
   EXPECT_EQ(ads->ShowCount(AdKind::Interstitial), 0);
+}
+
+TEST_F(GameSessionTest, AFreshStorePlaysTheLevelsInTurnCountingDeathsAndRespawningAtTheCheckpoint) {
+  Start(1);
+  ASSERT_TRUE(PlayTaps({3.2}, [&] { return session->State() == "LevelEndMenu"; }));
+  LevelEndController::Totals first = LevelEndController::Instance().Counted();
+  EXPECT_EQ(first.deaths, 0);
+  ASSERT_TRUE(first.score.has_value());
+  EXPECT_STREQ(RatePanelController::Instance().Grade(*first.score), "S++") << *first.score;
+  EXPECT_EQ(game::DataStorage::GetSavedLevel(), 2);
+  session->Tap();
+  ASSERT_TRUE(Reach("Play", 30));
+  EXPECT_EQ(Level(), 2);
+
+  // Past the checkpoint, onto the spikes: one death, and the hero back at the checkpoint.
+  ASSERT_TRUE(PlayTaps({2.0, 2.44, 2.53, 3.53, 4.38, 11.92, 12.11, 12.36}, [&] { return Visits("SpawnFinish") == 1; }));
+  EXPECT_EQ(GameStatus::Instance().DeathCount, 1);
+  EXPECT_NEAR(HeroPhysics::Instance().Position().x, 45.5, 0.05);
+  EXPECT_NEAR(HeroPhysics::Instance().Position().y, 2.5, 0.05);
+  EXPECT_EQ(game::DataStorage::GetSavedLevel(), 2) << "a death saves nothing";
+
+  // Again from the start, this time clean through.
+  Press("PauseButton");
+  Press("RestartButton");
+  ASSERT_TRUE(Reach("Play", 30)) << session->State();
+  ASSERT_TRUE(PlayTaps({2.0, 2.44, 2.53, 3.53, 4.40, 11.92, 12.11, 12.36}, [&] { return session->State() == "LevelEndMenu"; }));
+  LevelEndController::Totals second = LevelEndController::Instance().Counted();
+  EXPECT_EQ(second.deaths, 0) << "the restart counted afresh";
+  ASSERT_TRUE(second.time.has_value());
+  EXPECT_NEAR(*second.time, 12.9, 0.05);
+  EXPECT_EQ(game::DataStorage::GetSavedLevel(), 3);
+  session->Tap();
+  ASSERT_TRUE(Reach("LevelEndAd", 30));
+  Press("CloseNoInternetButton");  // offline: said once
+  ASSERT_TRUE(Reach("Play", 30)) << session->State();
+  EXPECT_EQ(Level(), 3);
 }
 
 }  // namespace
