@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <nlohmann/json.hpp>
 
 #include "game/flow/StateGraphManager.h"
 #include "game/progress/DataStorage.h"
@@ -19,6 +20,7 @@
 #include "game/progress/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/json/Json.h"
 #include "platform/graph/EventBus.h"
 #include "platform/graph/StateMachine.h"
 #include "platform/ui/PointerHandler.h"
@@ -41,16 +43,18 @@ FlowSession::~FlowSession() {
   platform::EventBus::Unregister(platform::EventHooks::Custom, m_Listener);
 }
 
-void FlowSession::OpenMenu(int number, game::GameMode mode, const std::optional<game::LevelInfo>& only) {
+void FlowSession::OpenMenu(const LevelChoice& choice, game::GameMode mode) {
   m_Engine.LoadSceneNow("Menu");
-  if (only) {
+  if (choice.levels) {
     LevelManager& levels = LevelManager::Instance();
-    levels.levels = {*only};
-    levels.tutorialLevels = 0;
+    levels.levels = *choice.levels;
+    levels.tutorialLevels = choice.tutorialLevels;
   }
-  game::DataStorage::SetLevel(number);
+  if (choice.number > 0) game::DataStorage::SetLevel(choice.number);
   GameStatus::Instance().Mode = mode;
 }
+
+void FlowSession::OpenMenu(int number, game::GameMode mode) { OpenMenu(LevelChoice{number, std::nullopt, 0}, mode); }
 
 void FlowSession::StartLevel(double maxSeconds) {
   Step();
@@ -135,11 +139,36 @@ double FlowSession::PlaySeconds() const {
 
 std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }
 
-LevelChoice ChooseLevel(const std::string& level) {
+game::LevelCatalogue LoadCatalogue(const std::filesystem::path& file) {
+  // The maps beside the file stand for their names before the catalogue checks them.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw std::invalid_argument(fmt::format("{}: no such catalogue file", file.string()));
+  nlohmann::json doc = nlohmann::json::parse(platform::ReadTextFile(file), nullptr, false);
+  if (doc.is_object() && doc.contains("levels") && doc["levels"].is_array())
+    for (const auto& entry : doc["levels"])
+      if (entry.is_object() && entry.contains("level") && entry["level"].is_string()) {
+        const std::string name = entry["level"];
+        std::filesystem::path beside = file.parent_path() / (name + ".tmj");
+        if (std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }) &&
+            !name.empty() && std::filesystem::is_regular_file(beside, ec))
+          game::LevelImporter::UseMapFile(name, beside);
+      }
+  return game::LevelCatalogue::Load(file);
+}
+
+LevelChoice ChooseLevel(const std::string& level, const std::filesystem::path& catalogueFile) {
+  if (!catalogueFile.empty()) {
+    game::LevelCatalogue catalogue = LoadCatalogue(catalogueFile);
+    std::optional<int> number = catalogue.Find(level);
+    if (!number)
+      throw std::invalid_argument(fmt::format("'{}' is not a level of {} (a name, a map name or 1 to {})", level,
+                                              catalogueFile.string(), catalogue.LevelCount()));
+    return {*number, catalogue.Levels(), catalogue.TutorialLevels()};
+  }
   const bool isFile = level.size() > 4 && level.ends_with(".tmj");
   if (!isFile) {
     game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
-    if (std::optional<int> number = catalogue.Find(level)) return {*number, std::nullopt};
+    if (std::optional<int> number = catalogue.Find(level)) return {*number, std::nullopt, 0};
   }
   game::LevelInfo info;
   if (isFile) {
@@ -159,7 +188,7 @@ LevelChoice ChooseLevel(const std::string& level) {
     info.level = level;
     info.name = level;
   }
-  return {1, info};
+  return {1, std::vector<game::LevelInfo>{info}, 0};
 }
 
 }  // namespace app

@@ -66,6 +66,7 @@ class SimulateCommand : public Subcommand {
         ->check(CLI::IsMember({"exit", "hit"}));
     command.add_option("--max-seconds", m_MaxSeconds, "seconds of play after which the run stops (1 to 3600)")
         ->check(CLI::Range(1.0, 3600.0));
+    command.add_option("--catalogue", m_Catalogue, "a catalogue file of its own (its maps beside it or in data/levels) instead of the game's");
   }
 
   int Run(const CommonOptions& options) override {
@@ -102,8 +103,8 @@ class SimulateCommand : public Subcommand {
 
   Json Simulate(platform::Engine& engine, const std::vector<double>& taps) {
     FlowSession session(engine);
-    LevelChoice choice = ChooseLevel(m_Level);
-    session.OpenMenu(choice.number, ParseMode(m_Mode), choice.only);
+    LevelChoice choice = ChooseLevel(m_Level, m_Catalogue);
+    session.OpenMenu(choice, ParseMode(m_Mode));
     session.StartLevel();
 
     GameStatus& status = GameStatus::Instance();
@@ -184,6 +185,7 @@ class SimulateCommand : public Subcommand {
   std::string m_Taps;
   std::string m_Mode = "regular";
   std::string m_Until = "exit";
+  std::string m_Catalogue;
   double m_MaxSeconds = 60;
 };
 

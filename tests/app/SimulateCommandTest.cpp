@@ -83,6 +83,8 @@ class SimulateCommandTest : public ::testing::Test {
     return file;
   }
 
+  // The tests' own catalogue, whose first level is finished by a tap at 3.2 s.
+  static std::string Catalogue() { return "'" ROLLHOP_TEST_CATALOGUE "'"; }
   int Run(const std::string& args) { return app_test::RunRollhop("simulate", args, dir, out, err); }
   static std::string Read(const fs::path& file) { return app_test::ReadFile(file); }
 
@@ -91,9 +93,9 @@ class SimulateCommandTest : public ::testing::Test {
 };
 
 TEST_F(SimulateCommandTest, ACatalogueLevelPlayedTwiceGivesTheSameReportToTheBit) {
-  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  ASSERT_EQ(Run("first --catalogue " + Catalogue() + " --taps 3.2 --max-seconds 30"), 0) << err;
   std::string first = out;
-  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  ASSERT_EQ(Run("first --catalogue " + Catalogue() + " --taps 3.2 --max-seconds 30"), 0) << err;
   EXPECT_EQ(out, first);
   Json report = Json::parse(first);
   EXPECT_TRUE(report["reachedExit"]);
@@ -105,7 +107,7 @@ TEST_F(SimulateCommandTest, ACatalogueLevelPlayedTwiceGivesTheSameReportToTheBit
   EXPECT_NEAR(path[1][0].get<double>() - path[0][0].get<double>(), 0.1, 1e-9) << "sampled every 0.1 s";
   EXPECT_NEAR(path.back()[0].get<double>(), report["time"].get<double>(), 0.1);
 
-  ASSERT_EQ(Run("level01 --max-seconds 30"), 0) << err;
+  ASSERT_EQ(Run("first --catalogue " + Catalogue() + " --max-seconds 30"), 0) << err;
   EXPECT_NE(out, first) << "other taps, another run";
   EXPECT_FALSE(Json::parse(out)["reachedExit"]);
 }
@@ -158,7 +160,7 @@ TEST_F(SimulateCommandTest, NamesWhatHitTheHero) {
 }
 
 TEST_F(SimulateCommandTest, AFinishedLevelReportsTheLevelEndsCounts) {
-  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  ASSERT_EQ(Run("first --catalogue " + Catalogue() + " --taps 3.2 --max-seconds 30"), 0) << err;
   Json report = Json::parse(out);
   ASSERT_TRUE(report["reachedExit"]) << out;
   EXPECT_EQ(report["deaths"], 0);

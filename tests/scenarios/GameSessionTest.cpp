@@ -1,4 +1,5 @@
-// The whole game through its real graph and scenes, driven as a player drives it.
+// The whole game through its real graph and scenes, driven as a player drives it, on the tests'
+// own catalogue: a tutorial, then two levels with a rewarded layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +62,8 @@ class GameSessionTest : public testing_support::EngineFixture {
   /// The menu, then a tap into catalogue level `level`, until play begins; online, the game's
   /// connection probe reads the page server.
   void Start(int level, bool online = false) {
-    session->OpenMenu(level, game::GameMode::Regular);
+    app::LevelChoice choice = app::ChooseLevel(std::to_string(level), ROLLHOP_TEST_CATALOGUE);
+    session->OpenMenu(choice, game::GameMode::Regular);
     if (online) {
       platform::WebRequests::SetOffline(false);
       InternetConnection::Instance().probeAddress = page.Url("/page");
