@@ -173,7 +173,9 @@ LevelChoice ChooseLevel(const std::string& level, const std::filesystem::path& c
   game::LevelInfo info;
   if (isFile) {
     std::filesystem::path file(level);
-    if (!std::filesystem::is_regular_file(file)) throw std::invalid_argument(fmt::format("{}: no such map file", level));
+    // What is there but is no file is refused by the reader, by name.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) throw std::invalid_argument(fmt::format("{}: no such map file", level));
     // A level name of its own, so that the map is imported from this file and not looked up.
     info.level = "file-" + file.stem().string();
     for (char& c : info.level)

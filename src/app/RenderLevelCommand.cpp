@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "app/Options.h"
 #include "app/Subcommand.h"
 #include "game/level_objects/zones/PushForward.h"
 #include "game/level_objects/zones/PushImpulseTrigger.h"
@@ -186,7 +187,7 @@ class RenderLevelCommand : public Subcommand {
   void Configure(CLI::App& command) override {
     command.add_option("level", m_Level, "level name (data/levels/NAME.tmj) or path of a .tmj map")->required();
     command.add_option("--out", m_Out, "PNG file to write")->required();
-    command.add_option("--cell", m_Cell, "pixels per cell (4 to 64)")->check(CLI::Range(4, 64));
+    command.add_option("--cell", m_Cell, "pixels per cell (4 to 64)")->check(WholeIn(4, 64));
     command.add_option("--mode", m_Mode, "the block groups to show as built: regular, rewarded or hard")
         ->check(CLI::IsMember({"regular", "rewarded", "hard"}));
     command.add_flag("--legend", m_PrintLegend, "also print the legend's counts to standard output");

@@ -465,7 +465,7 @@ ImportedLevel LevelImporter::Import(std::string_view text, const std::string& fi
 std::string ImportedLevel::TemplateJson() const { return templateDocument ? templateDocument->dump() : std::string(); }
 
 ImportedLevel LevelImporter::ImportFile(const std::filesystem::path& file, const LevelObjectKinds& kinds) {
-  return Import(platform::ReadTextFile(file), file.string(), file.stem().string(), kinds);
+  return Import(platform::ReadTextFile(file, platform::MaxLevelFileBytes), file.string(), file.stem().string(), kinds);
 }
 
 namespace {
