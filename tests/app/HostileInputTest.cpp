@@ -79,6 +79,13 @@ TEST_F(HostileInputTest, FilesThatAreNotFilesOrTooBigAreRefusedByName) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   { std::ofstream(big) << "{"; }
   fs::resize_file(big, 65u << 20);  // sparse: nothing written
+  const fs::path wide = dir / "wide.tmj";
+  std::ofstream(wide) << nlohmann::json{{"type", "map"}, {"orientation", "orthogonal"}, {"width", 100000}, {"height", 100000},
+                                        {"tilewidth", 32}, {"tileheight", 32}, {"infinite", false},
+                                        {"layers", nlohmann::json::array({{{"name", "G"}, {"type", "objectgroup"}, {"visible", true},
+                                          {"opacity", 1}, {"objects", nlohmann::json::array({
+                                            {{"id", 1}, {"type", "HeroStart"}, {"x", 48}, {"y", 48}, {"point", true}},
+                                            {{"id", 2}, {"type", "LevelEnd"}, {"x", 96}, {"y", 64}, {"width", 32}, {"height", 32}}})}}})}};
   struct Case {
     std::string args;
     std::string message;
@@ -89,6 +96,7 @@ TEST_F(HostileInputTest, FilesThatAreNotFilesOrTooBigAreRefusedByName) {
       {"simulate '" + fifo.string() + "'", fifo.string() + ": not a regular file"},
       {"simulate '" + big.string() + "'", "more than the 64 MB"},
       {"graph --graph '" + graph.string() + "'", graph.string()},
+      {"render-level '" + wide.string() + "' --out x.png", wide.string() + ": the picture would be"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
