@@ -30,10 +30,7 @@ constexpr double StartX = 3.5;     // the hero starts in cell (3, 2)
 constexpr double RunUp = 110;      // where the thing measured starts: reached at running speed
 constexpr double JumpTap = 20;     // a tap at running speed on the floor, short of RunUp
 
-fs::path DocsFile() {
-  const char* data = std::getenv("ROLLHOP_DATA_DIR");
-  return fs::path(data ? data : "data") / ".." / "docs" / "levels.md";
-}
+fs::path DocsFile() { return app_test::DocsDir() / "levels.md"; }
 
 // The "figure" -> "value" rows of the table under "## Movement figures".
 std::map<std::string, double> DocumentedFigures(const std::string& markdown) {

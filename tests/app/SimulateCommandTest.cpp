@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -182,6 +183,27 @@ TEST_F(SimulateCommandTest, TheModeChoosesTheLayoutThatIsBuilt) {
     Json report = Json::parse(out);
     EXPECT_EQ(report["mode"], c.mode);
     EXPECT_EQ(report["reachedExit"], c.reachedExit);
+  }
+}
+
+// The worked example of docs/levels.md stands on ground in every layout (its floor is in a
+// layer that all of them have), and one tap takes it over the wall to the exit.
+TEST_F(SimulateCommandTest, TheDocumentedWorkedExamplePlaysInEveryLayout) {
+  std::string level = "'" + (app_test::DocsDir() / "worked-example.tmj").string() + "'";
+  for (const char* mode : {"regular", "rewarded", "hard"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(Run(level + " --mode " + mode + " --until hit --max-seconds 5"), 0) << err;
+    Json idle = Json::parse(out);
+    EXPECT_TRUE(idle["hit"].is_null()) << idle["hit"];
+    double lowest = 1e9;
+    for (const Json& s : idle["path"]) lowest = std::min(lowest, s[2].get<double>());
+    EXPECT_GT(lowest, 2.3) << "the hero's centre stays above the floor's top (y 2)";
+    EXPECT_FALSE(idle["reachedExit"]) << "without a tap the jump block's side stops the hero";
+
+    ASSERT_EQ(Run(level + " --mode " + mode + " --taps 2.6 --max-seconds 15"), 0) << err;
+    Json played = Json::parse(out);
+    EXPECT_TRUE(played["reachedExit"]) << out;
+    EXPECT_TRUE(played["hits"].empty()) << played["hits"];
   }
 }
 
