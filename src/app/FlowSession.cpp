@@ -135,11 +135,24 @@ double FlowSession::PlaySeconds() const {
 
 std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }
 
+namespace {
+
+// A map with mistakes fails here with its own message (every mistake, by file, object and
+// field) rather than as a level that never starts.
+void CheckMap(const std::string& levelName) {
+  game::LevelImporter::ImportFile(game::LevelImporter::LevelFile(levelName), *game::LevelObjectKinds::Default());
+}
+
+}  // namespace
+
 LevelChoice ChooseLevel(const std::string& level) {
   const bool isFile = level.size() > 4 && level.ends_with(".tmj");
   if (!isFile) {
     game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
-    if (std::optional<int> number = catalogue.Find(level)) return {*number, std::nullopt};
+    if (std::optional<int> number = catalogue.Find(level)) {
+      CheckMap(catalogue.Level(*number).level);
+      return {*number, std::nullopt};
+    }
   }
   game::LevelInfo info;
   if (isFile) {
@@ -159,6 +172,7 @@ LevelChoice ChooseLevel(const std::string& level) {
     info.level = level;
     info.name = level;
   }
+  CheckMap(info.level);
   return {1, info};
 }
 

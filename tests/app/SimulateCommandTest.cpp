@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +81,17 @@ class SimulateCommandTest : public ::testing::Test {
     Json map = {{"type", "map"}, {"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32},
                 {"width", 20}, {"height", 10}, {"layers", Json::array({floor, wall})}};
     fs::path file = dir / "wall.tmj";
+    std::ofstream(file) << map.dump();
+    return file;
+  }
+
+  // The hazard level with a block off the grid and a type in the wrong case.
+  fs::path WriteBrokenLevel() {
+    Json map = Json::parse(Read(WriteHazardLevel()));
+    Json& objects = map["layers"][0]["objects"];
+    objects[0]["x"] = 40;
+    objects[2]["type"] = "hazard";
+    fs::path file = dir / "broken.tmj";
     std::ofstream(file) << map.dump();
     return file;
   }
@@ -209,19 +221,24 @@ TEST_F(SimulateCommandTest, TheDocumentedWorkedExamplePlaysInEveryLayout) {
 
 TEST_F(SimulateCommandTest, BadInputFailsWithAMessage) {
   struct Case {
-    const char* args;
+    std::string args;
     int code;
-    const char* message;
+    std::vector<std::string> lines;  // each in the message
   };
   const Case cases[] = {
-      {"level01 --taps 1,soon", 2, "'soon' is not a time"},
-      {"level01 --taps -1", 2, "is not a time"},
-      {"no-such-level", 1, "no-such-level"},
+      {"level01 --taps 1,soon", 2, {"'soon' is not a time"}},
+      {"level01 --taps -1", 2, {"is not a time"}},
+      {"no-such-level", 1, {"no-such-level"}},
+      // Every mistake of the map, not a level that never starts.
+      {"'" + WriteBrokenLevel().string() + "'", 1,
+       {"broken.tmj: object '#1', field 'x': 40 px is not on a cell edge (multiples of 32 px)\n",
+        "broken.tmj: object '#3' (Spikes), field 'type': unknown object type 'hazard'; did you mean 'Hazard'?"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     EXPECT_EQ(Run(c.args), c.code);
-    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    for (const std::string& line : c.lines) EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find("did not start"), std::string::npos) << err;
     EXPECT_TRUE(out.empty());
   }
 }

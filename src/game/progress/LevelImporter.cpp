@@ -152,9 +152,11 @@ class Reader : public TiledReader {
         continue;
       }
       std::string name;
-      if (!Try([&] { name = Text(layer, "name", true); })) name = "?";
+      bool named = Try([&] { name = Text(layer, "name", true); });
+      if (!named) name = "?";
       m_Place = "layer '" + name + "'";
       Try([&] {
+        if (!named) return;
         if (name.empty() || name.find('/') != std::string::npos) Fail("name", "layer names must be non-empty, without '/'");
         if (!names.insert(name).second) Fail("name", "two layers share this name");
       });
@@ -264,9 +266,9 @@ class Reader : public TiledReader {
         });
       }
     }
-    for (const auto& [name, prop] : part.properties)
-      if (prop.required && !seen.count(name))
-        Try([&] { Fail(name, fmt::format("missing required {} property", ToString(prop.type))); });
+    for (const auto& entry : part.properties)
+      if (entry.second.required && !seen.count(entry.first))
+        Try([&] { Fail(entry.first, fmt::format("missing required {} property", ToString(entry.second.type))); });
     return mirrored;
   }
 
@@ -468,7 +470,9 @@ class Reader : public TiledReader {
 
   void CheckCounts() {
     m_Place = "(map)";
-    for (const auto& [name, kind] : m_Kinds.Kinds()) {
+    for (const auto& entry : m_Kinds.Kinds()) {
+      const std::string& name = entry.first;
+      const Kinds::Kind& kind = entry.second;
       int n = m_Counts.count(name) ? m_Counts.at(name) : 0;
       Try([&] {
         if (n < kind.min) Fail(name, fmt::format("a level needs at least {} {} object{}", kind.min, name, kind.min == 1 ? "" : "s"));
