@@ -14,6 +14,12 @@ inline std::filesystem::path Rollhop() {
   return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "src" / "rollhop";
 }
 
+/// The repository's docs folder, beside the game data the tests run with.
+inline std::filesystem::path DocsDir() {
+  const char* data = std::getenv("ROLLHOP_DATA_DIR");
+  return std::filesystem::path(data ? data : "data") / ".." / "docs";
+}
+
 inline std::string ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::stringstream s;
