@@ -3,6 +3,7 @@
 #include "app/Options.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,11 @@ std::vector<std::string> AdModes() {
 }
 
 int RunGame(const CommonOptions& options, const GameOptions& game) {
+  const auto startedAt = std::chrono::steady_clock::now();
+  auto logStartTime = [startedAt](const char* where) {
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - startedAt;
+    platform::Log::Info(fmt::format("start to first frame ({}): {:.1f} ms", where, took.count()));
+  };
   const bool headless = game.headless;
   const int64_t frames = game.frames;
   ApplyLogLevel(options);
@@ -99,6 +105,7 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
     window.fullscreen = game.fullscreen;
     window.softwareRenderer = game.renderer == "software";
     window.frames = frames;
+    window.firstFrameShown = [&] { logStartTime("window"); };
     std::string why;
     if (RunInWindow(engine, window, g_Interrupted, why)) return 0;
     platform::Log::Info(fmt::format("no display ({}): running headless (stop with Ctrl-C)", why));
@@ -108,6 +115,7 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
   for (int64_t frame = 0; !engine.QuitRequested() && (frames <= 0 || frame < frames); ++frame) {
     if (g_Interrupted) engine.Quit();
     engine.Run(1);
+    if (frame == 0) logStartTime("headless");
   }
   if (!engine.QuitRequested()) engine.Quit();
   return 0;
