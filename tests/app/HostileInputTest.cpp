@@ -80,7 +80,7 @@ TEST_F(HostileInputTest, FilesThatAreNotFilesOrTooBigAreRefusedByName) {
   { std::ofstream(big) << "{"; }
   fs::resize_file(big, 65u << 20);  // sparse: nothing written
   const fs::path wide = dir / "wide.tmj";
-  std::ofstream(wide) << nlohmann::json{{"type", "map"}, {"orientation", "orthogonal"}, {"width", 100000}, {"height", 100000},
+  std::ofstream(wide) << nlohmann::json{{"type", "map"}, {"orientation", "orthogonal"}, {"width", 2048}, {"height", 2048},
                                         {"tilewidth", 32}, {"tileheight", 32}, {"infinite", false},
                                         {"layers", nlohmann::json::array({{{"name", "G"}, {"type", "objectgroup"}, {"visible", true},
                                           {"opacity", 1}, {"objects", nlohmann::json::array({
@@ -96,7 +96,7 @@ TEST_F(HostileInputTest, FilesThatAreNotFilesOrTooBigAreRefusedByName) {
       {"simulate '" + fifo.string() + "'", fifo.string() + ": not a regular file"},
       {"simulate '" + big.string() + "'", "more than the 64 MB"},
       {"graph --graph '" + graph.string() + "'", graph.string()},
-      {"render-level '" + wide.string() + "' --out x.png", wide.string() + ": the picture would be"},
+      {"render-level '" + wide.string() + "' --cell 64 --out x.png", wide.string() + ": the picture would be"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

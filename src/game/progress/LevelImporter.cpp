@@ -95,6 +95,11 @@ class Reader : public TiledReader {
     });
     bool sized = Try([&] { m_Out.width = Int(doc, "width", 1, 100000); });
     sized = Try([&] { m_Out.height = Int(doc, "height", 1, 100000); }) && sized;
+    if (sized && static_cast<int64_t>(m_Out.width) * m_Out.height > LevelImporter::MaxMapCells)
+      sized = Try([&] {
+        Fail("width", fmt::format("{} x {} cells, more than the {} a level may cover", m_Out.width, m_Out.height,
+                                  LevelImporter::MaxMapCells));
+      });
 
     Json root = {{"name", m_Out.name}};
     Try([&] { root["components"] = Components(m_Kinds.Map(), doc, nullptr); });
@@ -106,7 +111,13 @@ class Reader : public TiledReader {
       if (!layers->is_array()) Fail("layers", "expected an array");
     });
     if (sized && layers && layers->is_array()) {
-      CollectIds(*layers, "");
+      CollectIds(*layers, "", 0);
+      // Counted before anything is built: a level of a million blocks would take minutes
+      // and gigabytes to build.
+      if (m_ObjectCount > LevelImporter::MaxObjects) {
+        m_Place = "(map)";
+        Fail("objects", fmt::format("{} objects, more than the {} a level may hold", m_ObjectCount, LevelImporter::MaxObjects));
+      }
       root["children"] = Layers(*layers, "", 0);
       CheckCounts();
     }
@@ -180,7 +191,8 @@ class Reader : public TiledReader {
       if (!typed) continue;
       if (type == "group") {
         Try([&] {
-          if (depth >= 16) Fail("layers", "groups nested too deeply");
+          if (depth >= LevelImporter::MaxGroupDepth)
+            Fail("layers", fmt::format("groups nested more than {} deep", LevelImporter::MaxGroupDepth));
           const Json& inner = Member(layer, "layers");
           if (!inner.is_array()) Fail("layers", "expected an array");
           desc["children"] = Layers(inner, path, depth + 1);
@@ -292,13 +304,15 @@ class Reader : public TiledReader {
       case T::Int: {
         if (type != "int" || !value.is_number()) mistyped();
         double d = value.get<double>();
-        if (!IsWhole(d) || std::abs(d) > 2e9) mistyped();
+        if (!IsWhole(d) || std::abs(d) > 2e9)
+          Fail(name, fmt::format("{} is not a whole number from -2000000000 to 2000000000", value.dump()));
         return static_cast<int64_t>(d);
       }
       case T::Float: {
         if ((type != "float" && type != "int") || !value.is_number()) mistyped();
         double d = value.get<double>();
-        if (!std::isfinite(d) || std::abs(d) > 3e38) mistyped();
+        if (!std::isfinite(d) || std::abs(d) > 3e38)
+          Fail(name, fmt::format("{} is out of the float range (-3e38 to 3e38)", value.dump()));
         return d;
       }
       case T::String:
@@ -435,13 +449,17 @@ class Reader : public TiledReader {
 
   // Every object's path and type, before any is read, so that object properties can name
   // objects further on. Malformed entries are skipped here and reported by the reading pass.
-  void CollectIds(const Json& layers, const std::string& parentPath) {
-    if (!layers.is_array()) return;
+  // Groups deeper than the reading pass allows are not walked (that pass names the mistake),
+  // so no map can nest this pass into the stack's end.
+  void CollectIds(const Json& layers, const std::string& parentPath, int depth) {
+    if (!layers.is_array() || depth > LevelImporter::MaxGroupDepth) return;
     for (const Json& layer : layers) {
       if (!layer.is_object() || !layer.contains("name") || !layer["name"].is_string()) continue;
       std::string path = parentPath + "/" + layer["name"].get<std::string>();
-      if (layer.contains("layers")) CollectIds(layer["layers"], path);
+      if (layer.contains("layers")) CollectIds(layer["layers"], path, depth + 1);
       if (!layer.contains("objects") || !layer["objects"].is_array()) continue;
+      m_ObjectCount += layer["objects"].size();
+      if (m_ObjectCount > LevelImporter::MaxObjects) return;
       for (const Json& o : layer["objects"]) {
         if (!o.is_object() || !o.contains("id") || !o["id"].is_number_integer()) continue;
         std::string type;
@@ -488,6 +506,7 @@ class Reader : public TiledReader {
   const Kinds& m_Kinds;
   ImportedLevel m_Out;
   std::map<int64_t, IdEntry> m_Ids;
+  size_t m_ObjectCount = 0;
   std::set<int64_t> m_Seen;
   std::map<std::string, int> m_Counts;
   std::map<std::string, Label, std::less<>> m_LabelByPath;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,6 +53,10 @@ struct ImportedLevel {
 class LevelImporter {
  public:
   static constexpr int TileSize = 32;
+  /// Far past any level a designer makes, short of one that takes minutes and gigabytes.
+  static constexpr int64_t MaxMapCells = 4'194'304;  // 2048 x 2048
+  static constexpr size_t MaxObjects = 100'000;
+  static constexpr int MaxGroupDepth = 16;
 
   /// Reads the map against the kinds table; component kinds are not checked.
   static ImportedLevel Read(std::string_view text, const std::string& file, std::string levelName,

@@ -568,4 +568,57 @@ TEST_F(LevelImporterTest, TheDocumentedExampleImportsAsDocumented) {
   EXPECT_EQ(Child(level, "JumpBlock 3"), snippets[1]);
 }
 
+// Maps built to exhaust the importer are refused before anything is built, by what is too
+// much; generated here, not kept in the repository.
+TEST_F(LevelImporterTest, MapsPastEveryBoundAreRefusedBeforeBuilding) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"groups 14000 deep",
+       [] {
+         Json map = Minimal();
+         std::string deep = "[]";
+         for (int i = 0; i < 14000; ++i) deep = "[{\"name\":\"g\",\"type\":\"group\",\"layers\":" + deep + "}]";
+         std::string text = map.dump();
+         // The deep group goes beside the layers the minimal map has.
+         const std::string key = "\"layers\":[";
+         return text.insert(text.find(key) + key.size(), deep.substr(1, deep.size() - 2) + ",");
+       },
+       "groups nested more than 16 deep"},
+      {"a million cells a side",
+       [] {
+         Json map = Minimal();
+         map["width"] = 100000;
+         map["height"] = 100000;
+         return map.dump();
+       },
+       "100000 x 100000 cells, more than the 4194304 a level may cover"},
+      {"too many objects",
+       [] {
+         Json objects = Json::array();
+         for (int i = 0; i < 100001; ++i) objects.push_back(Point(i + 10, "HeroStart", 48, 240));
+         return Map(objects).dump();
+       },
+       "100001 objects, more than the 100000 a level may hold"},
+      {"a float past its range",
+       [] {
+         return Minimal(Json::array({Rect(13, "Lava", 0, 320, 640, 64, Json::array({Prop("liftSpeed", "float", 1e308)}))}))
+             .dump();
+       },
+       "field 'liftSpeed': 1e+308 is out of the float range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LevelImporter::Read(c.text(), "test.tmj", "test", kinds);
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << std::string(e.what()).substr(0, 400);
+    }
+  }
+}
+
 }  // namespace
