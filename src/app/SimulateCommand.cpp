@@ -139,9 +139,13 @@ class SimulateCommand : public Subcommand {
       }
       const size_t entered = session.Entered().size();
       session.Step();
-      for (size_t i = entered; i < session.Entered().size(); ++i) respawns += session.Entered()[i].state == "SpawnFinish";
+      // The exit counts when the game takes it: a hit in the same moment (lava at the exit)
+      // wins, and the run goes on.
+      for (size_t i = entered; i < session.Entered().size(); ++i) {
+        respawns += session.Entered()[i].state == "SpawnFinish";
+        reachedExit = reachedExit || session.Entered()[i].state == "ReachExit";
+      }
       for (const std::string& e : session.TakeEvents()) {
-        if (e == "OnReachExit") reachedExit = true;
         if (e == "OnHeroHit") hits.push_back({{"time", Round(playSeconds())}, {"object", HeroHit2dCollision::LastHit()}});
       }
       if (!game::Singleton<HeroCheckpoint>::Instantiated()) break;

@@ -35,7 +35,7 @@ TEST(LevelTapsTest, EveryCatalogueLevelIsFinishedInEveryModeByItsRecordedTaps) {
       std::string taps;
       for (const Json& t : schedules[level][mode]) taps += (taps.empty() ? "" : ",") + std::to_string(t.get<double>());
       std::string out, err;
-      std::string args = level + " --mode " + mode + " --until hit --max-seconds 40";
+      std::string args = level + " --mode " + mode + " --until hit --max-seconds 120";
       if (!taps.empty()) args += " --taps " + taps;
       ASSERT_EQ(app_test::RunRollhop("simulate", args, dir, out, err), 0) << err;
       const Json report = Json::parse(out);

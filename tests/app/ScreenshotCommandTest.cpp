@@ -46,7 +46,7 @@ class ScreenshotCommandTest : public ::testing::Test {
 };
 
 TEST_F(ScreenshotCommandTest, TheSameMomentGivesTheSameBytesAndTheGraphicsSettingChangesThem) {
-  const std::string args = "level02 --at 1.5 --taps 0.6 --size 320x180 ";
+  const std::string args = "desert01 --at 1.5 --taps 0.6 --size 320x180 ";
   ASSERT_EQ(Run(args + "--out '" + (dir / "a.png").string() + "'"), 0) << said;
   EXPECT_NE(said.find("at 1.5"), std::string::npos) << said;
   ASSERT_EQ(Run(args + "--out '" + (dir / "b.png").string() + "'"), 0) << said;
@@ -97,15 +97,15 @@ TEST_F(ScreenshotCommandTest, BadArgumentsAreRefusedWithTheirReason) {
     const char* says;
   };
   const Case cases[] = {
-      {"level02 --at 1 --size 12x9 --out x.png", "--size"},
-      {"level02 --at 1 --size wide --out x.png", "--size"},
-      {"level02 --at 1 --taps 0.5,soon --out x.png", "soon"},
+      {"desert01 --at 1 --size 12x9 --out x.png", "--size"},
+      {"desert01 --at 1 --size wide --out x.png", "--size"},
+      {"desert01 --at 1 --taps 0.5,soon --out x.png", "soon"},
       {"nosuchlevel --at 1 --out x.png", "nosuchlevel"},
-      {"level02 --at -1 --out x.png", "--at"},
-      {"level02 --screen credits --out x.png", "--screen"},
-      {"level02 --safe-insets 10,0,10 --out x.png", "--safe-insets"},
-      {"level02 --size 320x180 --safe-insets 0,0,200,0 --out x.png", "--safe-insets"},
-      {"level02 --screen tutorial --out x.png", "has no tutorial"},
+      {"desert01 --at -1 --out x.png", "--at"},
+      {"desert01 --screen credits --out x.png", "--screen"},
+      {"desert01 --safe-insets 10,0,10 --out x.png", "--safe-insets"},
+      {"desert01 --size 320x180 --safe-insets 0,0,200,0 --out x.png", "--safe-insets"},
+      {"desert01 --screen tutorial --out x.png", "has no tutorial"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/FlowSession.h"
 #include "app/GameRegistry.h"
 #include "app/LevelHarness.h"
 #include "game/hero/HeroPhysics.h"
@@ -22,8 +23,10 @@ class GameFrameScenarioTest : public testing_support::EngineFixture {
  protected:
   GameFrameScenarioTest() {
     app::RegisterGameComponents();
-    // A long level with a push zone: the hero reaches full speed in it.
-    app::PlayThroughFlow(engine(), app::CatalogueNumber("level02"), game::GameMode::Regular);
+    // A long level with a push zone, of the tests' own catalogue: the hero reaches full speed in it.
+    app::FlowSession session(engine());
+    session.OpenMenu(app::ChooseLevel("pushes", ROLLHOP_TEST_CATALOGUE), game::GameMode::Regular);
+    session.StartLevel();
     renderer.OverrideEffects(&plain);
   }
   platform::PngImage Frame() {
