@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,6 +69,44 @@ void BM_LevelRestart(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LevelRestart)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The target's ratios, side by side: levels of 1,000 and 10,000 blocks built and torn down in
+// turn, timed on this thread's clock. A restart is a teardown and a build.
+void BM_TenThousandOverThousandBlocks(benchmark::State& state) {
+  World world;
+  const int sizes[] = {1000, 10000};
+  for (int n : sizes) {
+    game::ImportedLevel level = game::LevelImporter::Import(GeneratedLevel(n), "bench.tmj", "bench",
+                                                            *game::LevelObjectKinds::Default());
+    platform::Templates::Define(fmt::format("levels/bench{}", n), level.templateDocument);
+  }
+  double build[2] = {}, teardown[2] = {};
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      world.FreshScene();
+      double t0 = ThreadSeconds();
+      world.Build(fmt::format("levels/bench{}", sizes[k]));
+      double t1 = ThreadSeconds();
+      world.FreshScene();
+      double t2 = ThreadSeconds();
+      build[k] += t1 - t0;
+      teardown[k] += t2 - t1;
+    }
+  }
+  double runs = static_cast<double>(state.iterations());
+  state.counters["build_1k_ms"] = build[0] / runs * 1e3;
+  state.counters["teardown_1k_ms"] = teardown[0] / runs * 1e3;
+  state.counters["build_ratio"] = build[1] / build[0];
+  state.counters["teardown_ratio"] = teardown[1] / teardown[0];
+  state.counters["restart_ratio"] = (build[1] + teardown[1]) / (build[0] + teardown[0]);
+}
+BENCHMARK(BM_TenThousandOverThousandBlocks)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 BENCHMARK_MAIN();
