@@ -76,8 +76,9 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The target's ratios, side by side: levels of 1,000 and 10,000 blocks built and torn down in
-// turn, timed on this thread's clock. A restart is a teardown and a build.
+// The target's ratios, side by side: ten levels of 1,000 blocks and one of 10,000 built and
+// torn down in turn (the same work on each side), timed on this thread's clock. A restart is
+// a teardown and a build.
 void BM_TenThousandOverThousandBlocks(benchmark::State& state) {
   World world;
   const int sizes[] = {1000, 10000};
@@ -87,16 +88,19 @@ void BM_TenThousandOverThousandBlocks(benchmark::State& state) {
     platform::Templates::Define(fmt::format("levels/bench{}", n), level.templateDocument);
   }
   double build[2] = {}, teardown[2] = {};
+  const int repeats[] = {10, 1};
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
-      world.FreshScene();
-      double t0 = ThreadSeconds();
-      world.Build(fmt::format("levels/bench{}", sizes[k]));
-      double t1 = ThreadSeconds();
-      world.FreshScene();
-      double t2 = ThreadSeconds();
-      build[k] += t1 - t0;
-      teardown[k] += t2 - t1;
+      for (int r = 0; r < repeats[k]; ++r) {
+        world.FreshScene();
+        double t0 = ThreadSeconds();
+        world.Build(fmt::format("levels/bench{}", sizes[k]));
+        double t1 = ThreadSeconds();
+        world.FreshScene();
+        double t2 = ThreadSeconds();
+        build[k] += (t1 - t0) / repeats[k];
+        teardown[k] += (t2 - t1) / repeats[k];
+      }
     }
   }
   double runs = static_cast<double>(state.iterations());
