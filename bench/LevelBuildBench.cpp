@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "BenchWorld.h"
+#include "ThreadClock.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/LevelBlocks.h"
 #include "game/progress/LevelImporter.h"
@@ -20,6 +20,7 @@
 namespace {
 
 using bench::GeneratedLevel;
+using bench::ThreadSeconds;
 using bench::World;
 
 // Importing the map and building it into the level scene, as a level load does.
@@ -69,12 +70,6 @@ void BM_LevelRestart(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LevelRestart)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The target's ratios, side by side: ten levels of 1,000 blocks and one of 10,000 built and
 // torn down in turn (the same work on each side), timed on this thread's clock. A restart is

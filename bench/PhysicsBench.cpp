@@ -1,11 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 
 #include <box2d/box2d.h>
+
+#include "ThreadClock.h"
 
 #include "game/hero/RegisterHeroComponents.h"
 #include "platform/core/Engine.h"
@@ -150,15 +151,10 @@ void BM_EngineFixedStepWithHero(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFixedStepWithHero)->Unit(benchmark::kMicrosecond);
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // The target's ratio, side by side: batches of steps of each world in turn, timed on this
 // thread's clock so that other work on the machine does not tilt it.
 void BM_EngineStepOverRawStep(benchmark::State& state) {
+  using bench::ThreadSeconds;
   RawLevel raw;
   EngineLevel engine;
   constexpr int Batch = 200;
