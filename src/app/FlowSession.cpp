@@ -17,6 +17,7 @@
 #include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelImporter.h"
 #include "game/progress/LevelManager.h"
+#include "game/progress/LevelObjectKinds.h"
 #include "game/progress/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -139,6 +140,16 @@ double FlowSession::PlaySeconds() const {
 
 std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }
 
+namespace {
+
+// A map with mistakes fails here with its own message (every mistake, by file, object and
+// field) rather than as a level that never starts.
+void CheckMap(const std::string& levelName) {
+  game::LevelImporter::ImportFile(game::LevelImporter::LevelFile(levelName), *game::LevelObjectKinds::Default());
+}
+
+}  // namespace
+
 game::LevelCatalogue LoadCatalogue(const std::filesystem::path& file) {
   // The maps beside the file stand for their names before the catalogue checks them.
   std::error_code ec;
@@ -163,17 +174,23 @@ LevelChoice ChooseLevel(const std::string& level, const std::filesystem::path& c
     if (!number)
       throw std::invalid_argument(fmt::format("'{}' is not a level of {} (a name, a map name or 1 to {})", level,
                                               catalogueFile.string(), catalogue.LevelCount()));
+    CheckMap(catalogue.Level(*number).level);
     return {*number, catalogue.Levels(), catalogue.TutorialLevels()};
   }
   const bool isFile = level.size() > 4 && level.ends_with(".tmj");
   if (!isFile) {
     game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
-    if (std::optional<int> number = catalogue.Find(level)) return {*number, std::nullopt, 0};
+    if (std::optional<int> number = catalogue.Find(level)) {
+      CheckMap(catalogue.Level(*number).level);
+      return {*number, std::nullopt, 0};
+    }
   }
   game::LevelInfo info;
   if (isFile) {
     std::filesystem::path file(level);
-    if (!std::filesystem::is_regular_file(file)) throw std::invalid_argument(fmt::format("{}: no such map file", level));
+    // What is there but is no file is refused by the reader, by name.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) throw std::invalid_argument(fmt::format("{}: no such map file", level));
     // A level name of its own, so that the map is imported from this file and not looked up.
     info.level = "file-" + file.stem().string();
     for (char& c : info.level)
@@ -188,6 +205,7 @@ LevelChoice ChooseLevel(const std::string& level, const std::filesystem::path& c
     info.level = level;
     info.name = level;
   }
+  CheckMap(info.level);
   return {1, std::vector<game::LevelInfo>{info}, 0};
 }
 

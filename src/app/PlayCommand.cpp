@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/FlowSession.h"
+#include "app/Options.h"
 #include "app/PlayScript.h"
 #include "app/Subcommand.h"
 #include "app/WindowHost.h"
@@ -38,7 +39,7 @@ class PlayCommand : public Subcommand {
   void Configure(CLI::App& command) override {
     command.add_option("--script", m_Script, "JSON list of steps; see docs/levels.md")->required();
     command.add_option("--level", m_Level, "the level saved as the next to play before the menu opens (1 or more)")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeIn(1, 1'000'000));
     command.add_flag("--window", m_Window, "play in a window, in real time, instead of headless");
     command.add_flag("--online", m_Online, "let the game's connection probe reach the network (default: offline)");
     command.add_option("--catalogue", m_Catalogue, "a catalogue file of its own (its maps beside it or in data/levels) instead of the game's");
