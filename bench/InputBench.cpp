@@ -39,7 +39,7 @@ void BM_TapToImpulse(benchmark::State& state) {
   platform::SceneObject::Create("Sound").AddComponent<SoundBank>();
   auto& floor = platform::SceneObject::Create("Floor");
   floor.GetTransform().SetPosition({500, -0.5f, 0});
-  floor.AddComponent<platform::BoxCollider2D>().size = {1200, 1};
+  floor.AddComponent<platform::BoxCollider2D>().SetSize({1200, 1});
   platform::Templates::Instantiate("hero", platform::Vector3(2, 0.5f, 0));
   engine.Tapped().Connect([](const platform::TapEvent&) { HeroJump::Instance().OnPlayerInput(); });
   const double frame = 1.0 / 60.0, step = engine.FixedDeltaTime();

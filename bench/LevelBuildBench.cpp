@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "BenchWorld.h"
+#include "ThreadClock.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/LevelBlocks.h"
 #include "game/progress/LevelImporter.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using bench::GeneratedLevel;
+using bench::ThreadSeconds;
 using bench::World;
 
 // Importing the map and building it into the level scene, as a level load does.
@@ -68,6 +70,42 @@ void BM_LevelRestart(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LevelRestart)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The target's ratios, side by side: ten levels of 1,000 blocks and one of 10,000 built and
+// torn down in turn (the same work on each side), timed on this thread's clock. A restart is
+// a teardown and a build.
+void BM_TenThousandOverThousandBlocks(benchmark::State& state) {
+  World world;
+  const int sizes[] = {1000, 10000};
+  for (int n : sizes) {
+    game::ImportedLevel level = game::LevelImporter::Import(GeneratedLevel(n), "bench.tmj", "bench",
+                                                            *game::LevelObjectKinds::Default());
+    platform::Templates::Define(fmt::format("levels/bench{}", n), level.templateDocument);
+  }
+  double build[2] = {}, teardown[2] = {};
+  const int repeats[] = {10, 1};
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      for (int r = 0; r < repeats[k]; ++r) {
+        world.FreshScene();
+        double t0 = ThreadSeconds();
+        world.Build(fmt::format("levels/bench{}", sizes[k]));
+        double t1 = ThreadSeconds();
+        world.FreshScene();
+        double t2 = ThreadSeconds();
+        build[k] += (t1 - t0) / repeats[k];
+        teardown[k] += (t2 - t1) / repeats[k];
+      }
+    }
+  }
+  double runs = static_cast<double>(state.iterations());
+  state.counters["build_1k_ms"] = build[0] / runs * 1e3;
+  state.counters["teardown_1k_ms"] = teardown[0] / runs * 1e3;
+  state.counters["build_ratio"] = build[1] / build[0];
+  state.counters["teardown_ratio"] = teardown[1] / teardown[0];
+  state.counters["restart_ratio"] = (build[1] + teardown[1]) / (build[0] + teardown[0]);
+}
+BENCHMARK(BM_TenThousandOverThousandBlocks)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 BENCHMARK_MAIN();

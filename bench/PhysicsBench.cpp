@@ -109,8 +109,8 @@ class EngineWorld {
       auto& o = platform::SceneObject::Create("Block");
       o.GetTransform().SetPosition({x, y, 0});
       auto& c = o.AddComponent<platform::BoxCollider2D>();
-      c.size = {w, hgt};
-      c.isTrigger = trigger;
+      c.SetSize({w, hgt});
+      c.SetIsTrigger(trigger);
     };
     for (int i = 0; i < FloorBlocks; ++i) block(i + 0.5f, 0.5f, 1, 1, false);
     for (int i = 0; i < ExtraBlocks; ++i) block(20.5f * i + 10, 6.5f, 1, 1, false);
@@ -118,10 +118,10 @@ class EngineWorld {
     auto& bounds = platform::SceneObject::Create("LevelBounds");
     bounds.SetTag("LevelBounds");
     auto& outline = bounds.AddComponent<platform::PolygonCollider2D>();
-    outline.isTrigger = true;
+    outline.SetIsTrigger(true);
     const float left = BoundsCenterX - BoundsWidth / 2, right = BoundsCenterX + BoundsWidth / 2;
     const float bottom = BoundsCenterY - BoundsHeight / 2, top = BoundsCenterY + BoundsHeight / 2;
-    outline.points = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+    outline.SetPoints({{left, bottom}, {right, bottom}, {right, top}, {left, top}});
     m_Hero = &platform::Templates::Instantiate("hero", platform::Vector3(5, 1.41f, 0));
     for (int i = 0; i < 200; ++i) Step();
   }

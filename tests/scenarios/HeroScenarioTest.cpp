@@ -58,7 +58,7 @@ TEST_F(HeroScenarioTest, LandsThenRunsAtItsSettledSpeed) {
 TEST_F(HeroScenarioTest, TurnsAtAWallAndRunsBack) {
   Floor(0, 30);
   // A wall three cells high that throws the hero back, as the level's blocks do.
-  Block(14, 1, 1, 3).GetComponent<BoxCollider2D>()->bounciness = 1;
+  Block(14, 1, 1, 3).GetComponent<BoxCollider2D>()->SetBounciness(1);
   Settle();
   EXPECT_GT(HeroPhysics::Instance().maxSpeed, 0);
   ASSERT_TRUE(StepUntil([&] { return HeroPhysics::Instance().maxSpeed < 0; }, 300));
@@ -212,7 +212,7 @@ TEST_F(HeroScenarioTest, HazardRaisesTheHitOncePerEntryOfTheHeroOnly) {
   auto& ball = SceneObject::Create("Ball");
   ball.GetTransform().SetPosition({40.5f, 3});
   ball.AddComponent<Rigidbody2D>();
-  ball.AddComponent<CircleCollider2D>().radius = 0.2f;
+  ball.AddComponent<CircleCollider2D>().SetRadius(0.2f);
   Settle();
   EXPECT_TRUE(raised.empty());  // the ball fell through the hazard
   ASSERT_TRUE(StepUntil([&] { return Position().x > 42; }, 600));

@@ -64,11 +64,13 @@ void SceneObject::SetParentObject(SceneObject* parent) {
   for (SceneObject* p = parent; p; p = p->m_Parent)
     if (p == this) throw std::logic_error("an object can't become its own descendant");
   if (m_Parent) std::erase(m_Parent->m_Children, this);
+  m_Transform.MoveWatched(m_Parent, parent);
   m_Parent = parent;
   if (parent) {
     parent->m_Children.push_back(this);
     if (parent->m_Scene != m_Scene) MoveToScene(*parent->m_Scene);
   }
+  m_Transform.Changed();
   UpdateActiveInHierarchy(parent ? parent->m_ActiveInHierarchy : true);
 }
 

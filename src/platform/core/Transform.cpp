@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -69,11 +70,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 }
 
 void Transform::SetPosition(Vector3 world) {
-  if (!Parent()) {
-    m_LocalPosition = world;
-    return;
-  }
-  m_LocalPosition = Parent()->InverseTransformPoint(world);
+  SetLocalPosition(Parent() ? Parent()->InverseTransformPoint(world) : world);
 }
 
 Vector2 Transform::TransformDirection(Vector2 local) const {
@@ -89,7 +86,7 @@ float Transform::Rotation() const {
 }
 
 void Transform::SetRotation(float worldDegrees) {
-  m_LocalRotation = worldDegrees - (Parent() ? Parent()->Rotation() : 0.0f);
+  SetLocalRotation(worldDegrees - (Parent() ? Parent()->Rotation() : 0.0f));
 }
 
 Vector3 Transform::LossyScale() const {
@@ -114,7 +111,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(rot);
     Vector3 ps = Parent() ? Parent()->LossyScale() : Vector3::One();
     auto safe = [](float a, float b) { return b != 0 ? a / b : a; };
-    m_LocalScale = {safe(scale.x, ps.x), safe(scale.y, ps.y), safe(scale.z, ps.z)};
+    SetLocalScale({safe(scale.x, ps.x), safe(scale.y, ps.y), safe(scale.z, ps.z)});
   }
 }
 
@@ -144,6 +141,31 @@ Transform* Transform::Find(std::string_view path) const {
     at = next;
   }
   return const_cast<Transform*>(at);
+}
+
+void Transform::AddWatcher(TransformWatcher& watcher) {
+  m_Watchers.push_back(&watcher);
+  for (SceneObject* at = &m_Owner; at; at = at->ParentObject()) ++at->GetTransform().m_WatchedBelow;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+  auto it = std::find(m_Watchers.begin(), m_Watchers.end(), &watcher);
+  if (it == m_Watchers.end()) return;
+  *it = m_Watchers.back();
+  m_Watchers.pop_back();
+  for (SceneObject* at = &m_Owner; at; at = at->ParentObject()) --at->GetTransform().m_WatchedBelow;
+}
+
+void Transform::NotifySubtree() {
+  for (TransformWatcher* w : m_Watchers) w->OnTransformChanged();
+  for (SceneObject* child : m_Owner.ChildObjects())
+    if (child->GetTransform().m_WatchedBelow) child->GetTransform().NotifySubtree();
+}
+
+void Transform::MoveWatched(SceneObject* from, SceneObject* to) {
+  if (!m_WatchedBelow) return;
+  for (SceneObject* at = from; at; at = at->ParentObject()) at->GetTransform().m_WatchedBelow -= m_WatchedBelow;
+  for (SceneObject* at = to; at; at = at->ParentObject()) at->GetTransform().m_WatchedBelow += m_WatchedBelow;
 }
 
 }  // namespace platform

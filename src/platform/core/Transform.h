@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +8,17 @@
 namespace platform {
 
 class SceneObject;
+
+/// Told when the world pose of a transform it watches may have changed: that transform's or an
+/// ancestor's local values were set to new ones, or one of them changed parent. It must not
+/// change transforms or watchers from the call.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 /// Position, rotation (degrees about z) and scale of a scene object, local to its parent, and
 /// the world values they compose to. Part of its scene object; never stands alone.
@@ -17,11 +29,23 @@ class Transform {
   SceneObject& GetObject() const { return m_Owner; }
 
   Vector3 LocalPosition() const { return m_LocalPosition; }
-  void SetLocalPosition(Vector3 p) { m_LocalPosition = p; }
+  void SetLocalPosition(Vector3 p) {
+    if (p == m_LocalPosition) return;
+    m_LocalPosition = p;
+    Changed();
+  }
   float LocalRotation() const { return m_LocalRotation; }
-  void SetLocalRotation(float degrees) { m_LocalRotation = degrees; }
+  void SetLocalRotation(float degrees) {
+    if (degrees == m_LocalRotation) return;
+    m_LocalRotation = degrees;
+    Changed();
+  }
   Vector3 LocalScale() const { return m_LocalScale; }
-  void SetLocalScale(Vector3 s) { m_LocalScale = s; }
+  void SetLocalScale(Vector3 s) {
+    if (s == m_LocalScale) return;
+    m_LocalScale = s;
+    Changed();
+  }
 
   Vector3 Position() const;
   void SetPosition(Vector3 world);
@@ -46,7 +70,15 @@ class Transform {
   /// The descendant at a '/'-separated path of names, or nullptr.
   Transform* Find(std::string_view path) const;
 
+  /// The watcher hears of every change of this transform's world pose until removed (at the
+  /// latest when its object is destroyed). Setters cost nothing more while no watcher sits at
+  /// or below a transform.
+  void AddWatcher(TransformWatcher& watcher);
+  void RemoveWatcher(TransformWatcher& watcher);
+
  private:
+  friend class SceneObject;
+
   struct Affine {
     float a = 1, b = 0, c = 0, d = 1;  // columns (a, c) and (b, d)
     float tx = 0, ty = 0;
@@ -54,11 +86,19 @@ class Transform {
   Affine WorldMatrix() const;
   Affine LocalMatrix() const;
   float WorldZ() const;
+  void Changed() {
+    if (m_WatchedBelow) NotifySubtree();
+  }
+  void NotifySubtree();
+  // Moves this subtree's watcher count from the old parent's chain to the new one's.
+  void MoveWatched(SceneObject* from, SceneObject* to);
 
   SceneObject& m_Owner;
   Vector3 m_LocalPosition;
   float m_LocalRotation = 0;
   Vector3 m_LocalScale = Vector3::One();
+  std::vector<TransformWatcher*> m_Watchers;
+  uint32_t m_WatchedBelow = 0;  // watchers at this transform and its descendants
 };
 
 }  // namespace platform

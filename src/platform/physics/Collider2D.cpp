@@ -49,6 +49,17 @@ float MaxAbsScale(Vector3 s) { return std::max(std::fabs(s.x), std::fabs(s.y)); 
 }  // namespace
 
 Bounds Collider2D::WorldBounds() const {
+  if (m_BoundsKept) return m_Bounds;
+  Bounds b = ComputeWorldBounds();
+  // Only an enabled collider hears of changes to its transform.
+  if (m_World) {
+    m_Bounds = b;
+    m_BoundsKept = true;
+  }
+  return b;
+}
+
+Bounds Collider2D::ComputeWorldBounds() const {
   std::vector<ColliderShape> shapes;
   LocalShapes(shapes);
   const Transform& t = GetTransform();
@@ -78,15 +89,22 @@ Bounds Collider2D::WorldBounds() const {
 void Collider2D::OnEnable() {
   m_World = &PhysicsWorld::Current();
   m_World->Add(*this);
+  GetTransform().AddWatcher(*this);
   Build();
 }
 
 void Collider2D::OnDisable() {
   if (!m_World) return;
+  GetTransform().RemoveWatcher(*this);
+  m_BoundsKept = false;
   Unbuild();
   PhysicsWorld* world = m_World;
   m_World = nullptr;
   world->Remove(*this);
+}
+
+void Collider2D::MarkChanged() {
+  if (m_World) m_World->MarkChanged(*this);
 }
 
 void Collider2D::Build() {
@@ -120,10 +138,10 @@ void Collider2D::Build() {
     return Vector2(v.x, v.y);
   };
   b2FixtureDef def;
-  def.density = density;
-  def.friction = friction;
-  def.restitution = bounciness;
-  def.isSensor = isTrigger;
+  def.density = m_Density;
+  def.friction = m_Friction;
+  def.restitution = m_Bounciness;
+  def.isSensor = m_IsTrigger;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   float scale = MaxAbsScale(t.LossyScale());
   std::vector<ColliderShape> shapes;
@@ -150,12 +168,13 @@ void Collider2D::Build() {
       m_Fixtures.push_back(target->CreateFixture(&def));
     }
   }
+  m_World->FixturesCreated(static_cast<int32_t>(m_Fixtures.size()));
   RememberShape();
-  m_BuiltTrigger = isTrigger;
-  m_BuiltDensity = density;
-  m_BuiltFriction = friction;
-  m_BuiltBounciness = bounciness;
-  m_BuiltOffset = offset;
+  m_BuiltTrigger = m_IsTrigger;
+  m_BuiltDensity = m_Density;
+  m_BuiltFriction = m_Friction;
+  m_BuiltBounciness = m_Bounciness;
+  m_BuiltOffset = m_Offset;
   m_BuiltScale = t.LossyScale();
   RememberPose();
   m_Built = true;
@@ -164,12 +183,13 @@ void Collider2D::Build() {
 void Collider2D::Unbuild() {
   if (!m_Built) return;
   if (m_Attached) {
+    m_World->BeforeDestroy(static_cast<int32_t>(m_Fixtures.size()));
     for (b2Fixture* f : m_Fixtures) m_Attached->m_Body->DestroyFixture(f);
     std::erase(m_Attached->m_Colliders, this);
     m_Attached = nullptr;
   }
   if (m_OwnBody) {
-    m_World->World().DestroyBody(m_OwnBody);
+    m_World->Retire(m_OwnBody);
     m_OwnBody = nullptr;
   }
   m_Fixtures.clear();
@@ -177,25 +197,26 @@ void Collider2D::Unbuild() {
 }
 
 bool Collider2D::MaterialChanged() const {
-  return isTrigger != m_BuiltTrigger || density != m_BuiltDensity || friction != m_BuiltFriction ||
-         bounciness != m_BuiltBounciness || offset != m_BuiltOffset ||
-         (m_Attached && GetObject().GetTransform().LocalScale() != m_Pose.front().scale);
+  return m_IsTrigger != m_BuiltTrigger || m_Density != m_BuiltDensity || m_Friction != m_BuiltFriction ||
+         m_Bounciness != m_BuiltBounciness || m_Offset != m_BuiltOffset;
 }
 
 bool Collider2D::PoseChanged() const {
   const SceneObject* at = &GetObject();
+  const SceneObject* end = m_Attached ? &m_Attached->GetObject() : nullptr;
   for (const PoseStamp& s : m_Pose) {
     if (at != s.object) return true;
     const Transform& t = at->GetTransform();
     if (t.LocalPosition() != s.position || t.LocalRotation() != s.rotation || t.LocalScale() != s.scale) return true;
     at = at->ParentObject();
   }
-  return at != nullptr;
+  return at != end;
 }
 
 void Collider2D::RememberPose() {
   m_Pose.clear();
-  for (const SceneObject* at = &GetObject(); at; at = at->ParentObject()) {
+  const SceneObject* end = m_Attached ? &m_Attached->GetObject() : nullptr;
+  for (const SceneObject* at = &GetObject(); at && at != end; at = at->ParentObject()) {
     const Transform& t = at->GetTransform();
     m_Pose.push_back({at, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
   }

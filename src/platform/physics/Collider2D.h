@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Vector.h"
 #include "platform/data/Fields.h"
 #include "platform/physics/Bounds.h"
@@ -30,27 +32,33 @@ struct ColliderShape {
 /// overlaps instead of colliding; overlaps and contacts need a dynamic body on one side.
 /// A disabled collider is out of the simulation and of every query.
 ///
-/// The fields may be changed at any time; a change reaches the simulation at the next step
-/// (for a fixed collider left alone for a while, within a few steps: see PhysicsWorld).
-class Collider2D : public Component {
+/// The properties may be changed at any time, as may the transforms of the object and its
+/// parents; the change reaches the next query and the next step.
+class Collider2D : public Component, private TransformWatcher {
  public:
-  bool isTrigger = false;
-  Vector2 offset;
-  float density = 1;
-  float friction = 0.4f;
-  float bounciness = 0;
-
   template <class T>
   static void DescribeBase(Fields<T>& f) {
-    f.Add("isTrigger", &T::isTrigger)
-        .Add("offset", &T::offset)
-        .Add("density", &T::density)
-        .Add("friction", &T::friction)
-        .Add("bounciness", &T::bounciness);
+    f.Add("isTrigger", &Collider2D::m_IsTrigger)
+        .Add("offset", &Collider2D::m_Offset)
+        .Add("density", &Collider2D::m_Density)
+        .Add("friction", &Collider2D::m_Friction)
+        .Add("bounciness", &Collider2D::m_Bounciness);
   }
 
+  bool IsTrigger() const { return m_IsTrigger; }
+  void SetIsTrigger(bool trigger) { Set(m_IsTrigger, trigger); }
+  Vector2 Offset() const { return m_Offset; }
+  void SetOffset(Vector2 offset) { Set(m_Offset, offset); }
+  float Density() const { return m_Density; }
+  void SetDensity(float density) { Set(m_Density, density); }
+  float Friction() const { return m_Friction; }
+  void SetFriction(float friction) { Set(m_Friction, friction); }
+  float Bounciness() const { return m_Bounciness; }
+  void SetBounciness(float bounciness) { Set(m_Bounciness, bounciness); }
+
   /// The world-space bounding box of the shape, from the fields and the object's transform
-  /// (also while the collider is disabled or the game is edited).
+  /// (also while the collider is disabled or the game is edited). Kept until a change while
+  /// the collider is enabled.
   Bounds WorldBounds() const;
   /// The body this collider is part of, or nullptr for a fixed collider or a disabled one.
   Rigidbody2D* AttachedRigidbody() const { return m_Attached; }
@@ -68,6 +76,15 @@ class Collider2D : public Component {
   virtual bool ShapeChanged() const = 0;
   virtual void RememberShape() = 0;
 
+  /// Sets a field of the shape or the material; the simulation takes the new value in next.
+  template <class V>
+  void Set(V& field, V value) {
+    if (field == value) return;
+    field = std::move(value);
+    m_BoundsKept = false;
+    MarkChanged();
+  }
+
  private:
   friend class PhysicsWorld;
   friend class Rigidbody2D;
@@ -79,11 +96,26 @@ class Collider2D : public Component {
     Vector3 scale;
   };
 
+  void OnTransformChanged() override {
+    m_BoundsKept = false;
+    MarkChanged();
+  }
+  Bounds ComputeWorldBounds() const;
+  void MarkChanged();
   void Build();
   void Unbuild();
   bool MaterialChanged() const;
+  // Of the objects from this one up to its body's (excluded), or to the root without a body.
   bool PoseChanged() const;
   void RememberPose();
+
+  bool m_IsTrigger = false;
+  Vector2 m_Offset;
+  float m_Density = 1;
+  float m_Friction = 0.4f;
+  float m_Bounciness = 0;
+  mutable Bounds m_Bounds;
+  mutable bool m_BoundsKept = false;  // m_Bounds is current: enabled, and nothing changed since
 
   PhysicsWorld* m_World = nullptr;
   Rigidbody2D* m_Attached = nullptr;
@@ -91,10 +123,8 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> m_Fixtures;
   bool m_Built = false;
   int32_t m_WorldIndex = -1;
-  bool m_Hot = false;  // watched every step
-  int32_t m_HotIndex = -1;  // its place in the world's hot list, while hot
-  uint64_t m_HotUntil = 0;
-  std::vector<PoseStamp> m_Pose;  // the object and its ancestors at the last build or move
+  int32_t m_ChangedIndex = -1;  // its place in the world's list of changed colliders, while there
+  std::vector<PoseStamp> m_Pose;  // the objects up to the body's at the last build or move
   bool m_BuiltTrigger = false;
   float m_BuiltDensity = 0, m_BuiltFriction = 0, m_BuiltBounciness = 0;
   Vector2 m_BuiltOffset;

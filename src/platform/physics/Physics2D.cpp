@@ -84,7 +84,7 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction
   PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
   Vector2 d = direction.Normalized();
   if (!world || d == Vector2() || !(distance > 0) || !Finite(origin) || !std::isfinite(distance)) return std::nullopt;
-  world->SyncForQuery();
+  world->SyncTransforms();
   if (s_QueriesStartInColliders) {
     b2Vec2 p(origin.x, origin.y);
     PointInside inside(p);
@@ -104,7 +104,7 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, float angle) {
   PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
   if (!world || !(size.x > 0) || !(size.y > 0) || !Finite(center) || !Finite(size) || !std::isfinite(angle)) return {};
-  world->SyncForQuery();
+  world->SyncTransforms();
   b2PolygonShape box;
   box.SetAsBox(size.x * 0.5f, size.y * 0.5f);
   box.m_radius = 0;  // the query box has no skin

@@ -17,10 +17,8 @@ struct RaycastHit2D {
 
 /// Queries of the running world and its settings. Queries see enabled colliders only, and
 /// triggers only when QueriesHitTriggers is on (off by default: a probe for ground should not
-/// find a zone). Bodies are always seen where their transforms are. Fixed colliders are seen
-/// as they were at the first query of the frame or physics step (or after colliders came or
-/// went): code that moves or reshapes one and then queries again within the same frame calls
-/// SyncTransforms first.
+/// find a zone). Colliders and bodies are seen as they are now: where their transforms are,
+/// with the shapes and fields last set.
 /// A ray that starts inside a shape hits it at distance 0, its normal against the ray, while
 /// QueriesStartInColliders is on (the default): a probe may start just inside the ground.
 class Physics2D {
@@ -35,7 +33,7 @@ class Physics2D {
   /// One of them, or nullptr.
   static Collider2D* OverlapBox(Vector2 center, Vector2 size, float angle = 0);
 
-  /// Takes in every moved transform and changed collider field now.
+  /// Takes in every moved transform and changed collider field now, as queries and steps do.
   static void SyncTransforms();
 
   /// World gravity, (0, -9.81) unless set; applies to the running world at once.

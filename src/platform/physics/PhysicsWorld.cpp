@@ -27,12 +27,18 @@ Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*
 template <class F>
 void CallComponents(SceneObject* object, F&& fn) {
   if (!object || !object->IsAlive()) return;
-  std::vector<Ref<Component>> receivers;
-  receivers.reserve(object->Components().size());
+  // One buffer for every call, nested ones stacked above: callbacks come every step.
+  static std::vector<Ref<Component>> receivers;
+  const size_t base = receivers.size();
   for (auto& c : object->Components())
     if (c->IsAlive()) receivers.emplace_back(c.get());
-  for (auto& ref : receivers) {
-    Component* c = ref.Get();
+  const size_t end = receivers.size();
+  struct Pop {
+    size_t base;
+    ~Pop() { receivers.resize(base); }
+  } pop{base};
+  for (size_t i = base; i < end; ++i) {
+    Component* c = receivers[i].Get();
     if (!c || !c->Enabled() || !c->GetObject().IsAlive() || !c->GetObject().ActiveInHierarchy()) continue;
     try {
       fn(*c);
@@ -263,21 +269,17 @@ PhysicsWorld* PhysicsWorld::CurrentOrNull() {
 
 b2World& PhysicsWorld::World() { return m_Impl->world; }
 
-void PhysicsWorld::Add(Rigidbody2D& body) {
-  m_Bodies.push_back(&body);
-  ++m_Changes;
-}
+void PhysicsWorld::Add(Rigidbody2D& body) { m_Bodies.push_back(&body); }
 void PhysicsWorld::Remove(Rigidbody2D& body) {
   std::erase(m_Bodies, &body);
-  ++m_Changes;
   ReleaseIfEmpty();
 }
 
 void PhysicsWorld::Add(Collider2D& collider) {
   collider.m_WorldIndex = static_cast<int32_t>(m_Colliders.size());
   m_Colliders.push_back(&collider);
-  MakeHot(collider);
-  ++m_Changes;
+  // The loader sets its fields straight after it is enabled.
+  MarkChanged(collider);
 }
 
 void PhysicsWorld::Remove(Collider2D& collider) {
@@ -288,8 +290,7 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     m_Colliders.pop_back();
   }
   collider.m_WorldIndex = -1;
-  ++m_Changes;
-  if (collider.m_Hot) DropHot(static_cast<size_t>(collider.m_HotIndex));
+  DropChanged(collider);
   ReleaseIfEmpty();
 }
 
@@ -300,61 +301,71 @@ void PhysicsWorld::ReleaseIfEmpty() {
   delete this;
 }
 
-bool PhysicsWorld::Refresh(Collider2D& c) {
-  if (c.ShapeChanged() || c.MaterialChanged()) {
-    c.Unbuild();
-    c.Build();
-    return true;
-  }
-  if (c.m_Attached || !c.PoseChanged()) return false;
-  Transform& t = c.GetTransform();
-  if (t.LossyScale() != c.m_BuiltScale) {
-    c.Unbuild();
-    c.Build();
-  } else if (c.m_OwnBody) {
-    Vector2 p = t.Position();
-    c.m_OwnBody->SetTransform(b2Vec2(p.x, p.y), t.Rotation() * b2_pi / 180.0f);
-    c.RememberPose();
-  }
-  return true;
+void PhysicsWorld::MarkChanged(Collider2D& c) {
+  if (c.m_ChangedIndex >= 0) return;
+  c.m_ChangedIndex = static_cast<int32_t>(m_Changed.size());
+  m_Changed.push_back(&c);
 }
 
 // Constant time, so that a level torn down right after it was built costs no more than its size.
-void PhysicsWorld::DropHot(size_t index) {
-  Collider2D& c = *m_Hot[index];
-  m_Hot[index] = m_Hot.back();
-  m_Hot[index]->m_HotIndex = static_cast<int32_t>(index);
-  m_Hot.pop_back();
-  c.m_Hot = false;
-  c.m_HotIndex = -1;
+void PhysicsWorld::DropChanged(Collider2D& c) {
+  int32_t i = c.m_ChangedIndex;
+  if (i < 0) return;
+  m_Changed[i] = m_Changed.back();
+  m_Changed[i]->m_ChangedIndex = i;
+  m_Changed.pop_back();
+  c.m_ChangedIndex = -1;
 }
 
-void PhysicsWorld::MakeHot(Collider2D& c) {
-  c.m_HotUntil = m_StepCount + HotSteps;
-  if (!c.m_Hot) {
-    c.m_Hot = true;
-    c.m_HotIndex = static_cast<int32_t>(m_Hot.size());
-    m_Hot.push_back(&c);
+// Box2D keeps every proxy made or moved since its last step in a buffer, and each removal
+// scans that buffer: many removals from a large level built but not stepped would cost its
+// size squared. Pairing the buffered proxies up is what the next step would do first anyway,
+// and empties the buffer; it costs a search per proxy, so only a run of removals pays for it.
+void PhysicsWorld::BeforeDestroy(int32_t shapes) {
+  m_Removed += shapes;
+  if (m_Unpaired < PairUpAt || m_Removed < PairUpAfterRemovals) return;
+  const_cast<b2ContactManager&>(m_Impl->world.GetContactManager()).FindNewContacts();
+  m_Unpaired = 0;
+  m_Removed = 0;
+}
+
+void PhysicsWorld::Retire(b2Body* body) {
+  // Unseen by queries and contacts from now on; the collider may be freed before the body goes.
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->GetUserData().pointer = 0;
+  m_Retired.push_back(body);
+}
+
+void PhysicsWorld::DestroyRetired() {
+  if (m_Retired.empty()) return;
+  BeforeDestroy(static_cast<int32_t>(m_Retired.size()));
+  for (b2Body* body : m_Retired) m_Impl->world.DestroyBody(body);
+  m_Retired.clear();
+}
+
+void PhysicsWorld::Refresh(Collider2D& c) {
+  Transform& t = c.GetTransform();
+  if (c.ShapeChanged() || c.MaterialChanged() || t.LossyScale() != c.m_BuiltScale || (c.m_Attached && c.PoseChanged())) {
+    c.Unbuild();
+    c.Build();
+    return;
   }
+  if (c.m_Attached || !c.m_OwnBody || !c.PoseChanged()) return;
+  Vector2 p = t.Position();
+  c.m_OwnBody->SetTransform(b2Vec2(p.x, p.y), t.Rotation() * b2_pi / 180.0f);
+  m_Unpaired += static_cast<int32_t>(c.m_Fixtures.size());
+  c.RememberPose();
 }
 
 void PhysicsWorld::SyncTransforms() {
-  Sync(true);
-  m_QueryEpoch = QueryEpoch();
-}
-
-PhysicsWorld::Epoch PhysicsWorld::QueryEpoch() const {
-  return {m_Engine.FrameCount(), m_Engine.FixedStepCount(), m_Changes};
-}
-
-void PhysicsWorld::SyncForQuery() {
-  // A level's blocks each probe their neighbours as it is tiled: checking every collider for
-  // every probe would make that quadratic. Bodies are few and always taken in.
-  if (QueryEpoch() == m_QueryEpoch) {
-    SyncBodies();
-    return;
+  SyncBodies();
+  // By index: the list must not grow while it is walked, but that would be no reason to crash.
+  for (size_t i = 0; i < m_Changed.size(); ++i) {
+    Collider2D* c = m_Changed[i];
+    c->m_ChangedIndex = -1;
+    Refresh(*c);
   }
-  SyncTransforms();
+  m_Changed.clear();
+  DestroyRetired();
 }
 
 void PhysicsWorld::SyncBodies() {
@@ -365,35 +376,10 @@ void PhysicsWorld::SyncBodies() {
     float r = t.Rotation();
     if (p != body->m_WrittenPosition || r != body->m_WrittenRotation) {
       body->m_Body->SetTransform(b2Vec2(p.x, p.y), r * b2_pi / 180.0f);
+      m_Unpaired += static_cast<int32_t>(body->m_Colliders.size());
       body->m_WrittenPosition = p;
       body->m_WrittenRotation = r;
     }
-  }
-}
-
-void PhysicsWorld::Sync(bool everything) {
-  SyncBodies();
-  if (everything) {
-    for (Collider2D* c : m_Colliders)
-      if (Refresh(*c)) MakeHot(*c);
-    return;
-  }
-  // Colliders on bodies, new ones and those that changed lately are looked at every step;
-  // the others, fixed level pieces that rarely move, a slice per step.
-  for (size_t i = 0; i < m_Hot.size();) {
-    Collider2D& c = *m_Hot[i];
-    if (Refresh(c)) c.m_HotUntil = m_StepCount + HotSteps;
-    if (c.m_Attached || m_StepCount < c.m_HotUntil) {
-      ++i;
-    } else {
-      DropHot(i);
-    }
-  }
-  size_t slice = (m_Colliders.size() + ColdSlices - 1) / ColdSlices;
-  for (size_t k = 0; k < slice && !m_Colliders.empty(); ++k) {
-    if (m_ColdCursor >= m_Colliders.size()) m_ColdCursor = 0;
-    Collider2D& c = *m_Colliders[m_ColdCursor++];
-    if (!c.m_Hot && Refresh(c)) MakeHot(c);
   }
 }
 
@@ -413,9 +399,10 @@ void PhysicsWorld::WriteBackBodies() {
 void PhysicsWorld::FixedStep(float dt) {
   if (!m_Engine.IsPlaying()) return;
   m_Busy = true;
-  Sync(false);
+  SyncTransforms();
   for (Rigidbody2D* body : m_Bodies) body->BeforeStep();
   m_Impl->world.Step(dt, VelocityIterations, PositionIterations);
+  if (dt > 0) m_Unpaired = m_Removed = 0;  // a step pairs up the moved proxies last
   ++m_StepCount;
   WriteBackBodies();
   for (Rigidbody2D* body : m_Bodies) body->AfterStep();

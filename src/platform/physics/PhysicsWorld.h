@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 
+class b2Body;
 class b2World;
 
 namespace platform {
@@ -15,21 +16,21 @@ class Rigidbody2D;
 /// The 2D simulation of the running engine, one of its systems. It is made and added to the
 /// engine when the first body or collider is enabled, and goes when the last one does.
 ///
-/// Each fixed step: moved transforms and changed fields are taken in (of a fixed collider that
-/// has not changed for a while, within ColdSlices steps; queries take in everything at once),
-/// the world is stepped,
-/// bodies move their transforms, then the contact and trigger callbacks collected during the
-/// step are dispatched in the order the simulation found them (enters and exits), followed by
-/// the stays of every contact and overlap still present, oldest first. Handlers may switch a
-/// body static or destroy objects: the world is not stepping then. Exits caused by a change
-/// made outside the step (a collider disabled, an object destroyed) come after the next step.
+/// Each fixed step: the colliders changed since the last step are taken in (a collider hears
+/// of its own changes and of every change to its transform or its parents'; the others cost
+/// nothing), the bodies' transforms and fields are taken in, the world is stepped, bodies
+/// move their transforms, then the contact and trigger callbacks collected during the step
+/// are dispatched in the order the simulation found them (enters and exits), followed by the
+/// stays of every contact and overlap still present, oldest first. Handlers may switch a body
+/// static or destroy objects: the world is not stepping then. Exits caused by a change made
+/// outside the step (a collider disabled, an object destroyed) come after the next step.
 /// The world does not step while the game is edited.
 class PhysicsWorld final : public EngineSystem {
  public:
-  /// Steps a fixed collider stays watched every step after it was made or last changed.
-  static constexpr uint64_t HotSteps = 50;
-  /// The other fixed colliders are looked at one slice of this many per step.
-  static constexpr size_t ColdSlices = 8;
+  /// Removals of shapes wait for Box2D to pair up those made or moved since the last step
+  /// once there are this many of them and this many removals (see BeforeDestroy).
+  static constexpr int32_t PairUpAt = 256;
+  static constexpr int32_t PairUpAfterRemovals = 64;
 
   ~PhysicsWorld() override;
 
@@ -37,11 +38,8 @@ class PhysicsWorld final : public EngineSystem {
   static PhysicsWorld* CurrentOrNull();
 
   void FixedStep(float dt) override;
-  /// Takes in every transform moved and field changed since the last step.
+  /// Takes in every transform moved and field changed since the last step; queries do it too.
   void SyncTransforms();
-  /// What a query takes in: everything, the first time in a frame or step or after colliders
-  /// came or went; the bodies alone otherwise.
-  void SyncForQuery();
   uint64_t StepCount() const { return m_StepCount; }
 
   b2World& World();
@@ -57,16 +55,16 @@ class PhysicsWorld final : public EngineSystem {
   void Add(Collider2D& collider);
   void Remove(Collider2D& collider);
   void ReleaseIfEmpty();
-  void DropHot(size_t index);
-  struct Epoch {
-    uint64_t frame = ~0ull, fixedStep = 0, changes = 0;
-    bool operator==(const Epoch&) const = default;
-  };
-  Epoch QueryEpoch() const;
+  void MarkChanged(Collider2D& collider);
+  void DropChanged(Collider2D& collider);
   void SyncBodies();
-  void Sync(bool everything);
-  bool Refresh(Collider2D& collider);
-  void MakeHot(Collider2D& collider);
+  void Refresh(Collider2D& collider);
+  void FixturesCreated(int32_t count) { m_Unpaired += count; }
+  void BeforeDestroy(int32_t shapes);
+  // A fixed collider's body leaves the simulation at once but Box2D at the next sync, or
+  // with the whole world: a level torn down then costs no removals one by one.
+  void Retire(b2Body* body);
+  void DestroyRetired();
   void Dispatch();
   void WriteBackBodies();
 
@@ -74,10 +72,10 @@ class PhysicsWorld final : public EngineSystem {
   std::unique_ptr<Impl> m_Impl;
   std::vector<Rigidbody2D*> m_Bodies;
   std::vector<Collider2D*> m_Colliders;
-  std::vector<Collider2D*> m_Hot;
-  size_t m_ColdCursor = 0;
-  uint64_t m_Changes = 0;  // colliders or bodies added or removed
-  Epoch m_QueryEpoch;
+  std::vector<Collider2D*> m_Changed;
+  std::vector<b2Body*> m_Retired;
+  int32_t m_Unpaired = 0;  // proxies Box2D holds in its move buffer, about
+  int32_t m_Removed = 0;   // shapes removed since the buffer was last emptied
   uint64_t m_StepCount = 0;
   bool m_Busy = false;  // stepping or dispatching: the world must not go away
 };

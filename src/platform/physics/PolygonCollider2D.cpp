@@ -50,13 +50,14 @@ std::vector<std::vector<Vector2>> Triangulate(std::vector<Vector2> ring) {
 
 void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f) {
   DescribeBase(f);
-  f.Add("points", &PolygonCollider2D::points);
+  f.Add("points", &PolygonCollider2D::m_Points);
 }
 
 void PolygonCollider2D::LocalShapes(std::vector<ColliderShape>& out) const {
-  if (points.size() < 3) return;
+  if (m_Points.size() < 3) return;
   std::vector<Vector2> ring;
-  for (Vector2 p : points) ring.push_back(p + offset);
+  Vector2 offset = Offset();
+  for (Vector2 p : m_Points) ring.push_back(p + offset);
   if (SignedArea(ring) < 0) std::reverse(ring.begin(), ring.end());
   if (IsConvex(ring) && ring.size() <= b2_maxPolygonVertices) {
     out.push_back({ColliderShape::Kind::Polygon, {}, 0, std::move(ring)});

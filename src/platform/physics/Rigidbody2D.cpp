@@ -81,6 +81,7 @@ void Rigidbody2D::OnDisable() {
   if (!m_Body) return;
   std::vector<Collider2D*> colliders = m_Colliders;
   for (Collider2D* c : colliders) c->Unbuild();
+  m_World->BeforeDestroy(1);  // its fixtures went with its colliders
   m_World->World().DestroyBody(m_Body);
   m_Body = nullptr;
   // Colliders that stay on become fixed shapes, or join an outer body.

@@ -13,8 +13,8 @@ Vector2 CameraConfiner2D::Confine(Vector2 center, Vector2 halfExtents) const {
   if (!shape || !Enabled()) return center;
   const Transform& t = shape->GetTransform();
   std::vector<Vector2> world;
-  world.reserve(shape->points.size());
-  for (Vector2 p : shape->points) world.push_back(t.TransformPoint(p + shape->offset));
+  world.reserve(shape->Points().size());
+  for (Vector2 p : shape->Points()) world.push_back(t.TransformPoint(p + shape->Offset()));
   return ConfinerPolygon(world).Confine(center, halfExtents);
 }
 

@@ -66,8 +66,8 @@ class HeroWorld : public testing_support::EngineFixture {
     auto& o = SceneObject::Create("Block");
     o.GetTransform().SetPosition({x + w * 0.5f, y + h * 0.5f, 0});
     auto& box = o.AddComponent<BoxCollider2D>();
-    box.size = {w, h};
-    box.isTrigger = trigger;
+    box.SetSize({w, h});
+    box.SetIsTrigger(trigger);
     return o;
   }
   void Steps(int n) {

@@ -55,7 +55,7 @@ class BlockWorld {
       std::vector<platform::Vector2> pts;
       for (auto p : all)
         if (!(p == skip)) pts.push_back(p);
-      o.AddComponent<platform::PolygonCollider2D>().points = pts;
+      o.AddComponent<platform::PolygonCollider2D>().SetPoints(pts);
     } else {
       o.AddComponent<platform::BoxCollider2D>();
     }

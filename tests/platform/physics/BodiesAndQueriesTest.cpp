@@ -21,8 +21,8 @@ TEST_F(BodiesTest, MassComesFromDensityAndArea) {
   auto& o = SceneObject::Create("body");
   auto& body = o.AddComponent<Rigidbody2D>();
   auto& box = o.AddComponent<BoxCollider2D>();
-  box.size = {2, 1};
-  box.density = 3;
+  box.SetSize({2, 1});
+  box.SetDensity(3);
   engine().Step(0.02);
   EXPECT_NEAR(body.Mass(), 6, 1e-4);
 }
@@ -84,13 +84,13 @@ TEST_F(BodiesTest, BoundsFollowShapeAndTransform) {
   const Case cases[] = {
       {"unit box", {2, 3, 0}, {1, 1, 1}, 0, [](SceneObject& o) { o.AddComponent<BoxCollider2D>(); }, {1.5f, 2.5f}, {2.5f, 3.5f}},
       {"scaled box with offset", {0, 0, 0}, {3, 2, 1}, 0,
-       [](SceneObject& o) { o.AddComponent<BoxCollider2D>().offset = {0.5f, 0}; }, {0, -1}, {3, 1}},
+       [](SceneObject& o) { o.AddComponent<BoxCollider2D>().SetOffset({0.5f, 0}); }, {0, -1}, {3, 1}},
       {"mirrored box", {0, 0, 0}, {-2, 1, 1}, 0, [](SceneObject& o) { o.AddComponent<BoxCollider2D>(); }, {-1, -0.5f}, {1, 0.5f}},
       {"rotated box", {0, 0, 0}, {2, 1, 1}, 90, [](SceneObject& o) { o.AddComponent<BoxCollider2D>(); }, {-0.5f, -1}, {0.5f, 1}},
       {"circle uses the larger scale", {1, 1, 0}, {1, 3, 1}, 0,
-       [](SceneObject& o) { o.AddComponent<CircleCollider2D>().radius = 0.5f; }, {-0.5f, -0.5f}, {2.5f, 2.5f}},
+       [](SceneObject& o) { o.AddComponent<CircleCollider2D>().SetRadius(0.5f); }, {-0.5f, -0.5f}, {2.5f, 2.5f}},
       {"triangle", {0, 0, 0}, {2, 2, 1}, 0,
-       [](SceneObject& o) { o.AddComponent<PolygonCollider2D>().points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}}; },
+       [](SceneObject& o) { o.AddComponent<PolygonCollider2D>().SetPoints({{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}}); },
        {-1, -1}, {1, 1}},
   };
   for (const auto& c : cases) {
@@ -109,11 +109,28 @@ TEST_F(BodiesTest, BoundsFollowShapeAndTransform) {
   }
 }
 
+TEST_F(BodiesTest, BoundsFollowChangesMadeAfterTheyWereRead) {
+  auto& parent = SceneObject::Create("parent");
+  auto& child = SceneObject::Create("child", &parent);
+  auto& box = child.AddComponent<BoxCollider2D>();
+  EXPECT_EQ(box.WorldBounds().center, Vector3(0, 0, 0));
+  parent.GetTransform().SetPosition({3, 0, 0});
+  EXPECT_EQ(box.WorldBounds().center, Vector3(3, 0, 0));
+  box.SetSize({4, 2});
+  EXPECT_EQ(box.WorldBounds().extents, Vector3(2, 1, 0));
+  box.SetEnabled(false);
+  parent.GetTransform().SetPosition({5, 0, 0});
+  EXPECT_EQ(box.WorldBounds().center, Vector3(5, 0, 0));
+  box.SetEnabled(true);
+  child.GetTransform().SetParent(nullptr, false);
+  EXPECT_EQ(box.WorldBounds().center, Vector3(0, 0, 0));
+}
+
 TEST_F(BodiesTest, ConcavePolygonCollidesOnBothArms) {
   Physics2D::SetGravity({0, -9.81f});
   // An L: a floor from x = -2 to 2 and a post on the left up to y = 3.
   auto& l = SceneObject::Create("L");
-  l.AddComponent<PolygonCollider2D>().points = {{-2, 0}, {2, 0}, {2, 1}, {-1, 1}, {-1, 3}, {-2, 3}};
+  l.AddComponent<PolygonCollider2D>().SetPoints({{-2, 0}, {2, 0}, {2, 1}, {-1, 1}, {-1, 3}, {-2, 3}});
   auto& onFloor = Ball("onFloor", {1, 2});
   auto& onPost = Ball("onPost", {-1.5f, 4});
   for (int i = 0; i < 100; ++i) engine().Step(0.02);
@@ -124,10 +141,10 @@ TEST_F(BodiesTest, ConcavePolygonCollidesOnBothArms) {
 TEST_F(BodiesTest, DegenerateShapesStayOutOfTheSimulation) {
   auto& flat = Box("flat", {0, 0}, {0, 1});
   auto& line = SceneObject::Create("line");
-  line.AddComponent<PolygonCollider2D>().points = {{0, 0}, {1, 1}, {2, 2}};
+  line.AddComponent<PolygonCollider2D>().SetPoints({{0, 0}, {1, 1}, {2, 2}});
   auto& dot = SceneObject::Create("dot");
   dot.AddComponent<Rigidbody2D>();
-  dot.AddComponent<CircleCollider2D>().radius = 0;
+  dot.AddComponent<CircleCollider2D>().SetRadius(0);
   engine().Step(0.02);
   EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
   EXPECT_EQ(flat.GetComponent<Collider2D>()->WorldBounds().Size().y, 1);
@@ -187,20 +204,20 @@ TEST_F(QueriesTest, OverlapBoxUsesTheRealShapesNotTheirFattenedBoxes) {
   EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
 }
 
-TEST_F(QueriesTest, QueriesSeeFixedCollidersAsOfTheFrameOrAnExplicitSync) {
+TEST_F(QueriesTest, QueriesSeeCollidersAndBodiesAsTheyAreNow) {
   auto& a = Box("a", {0, 0}, {1, 1});
   a.GetTransform().SetPosition({5, 0, 0});
   EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
   EXPECT_NE(Physics2D::OverlapBox({5, 0}, {0.5f, 0.5f}), nullptr);
 
-  a.GetComponent<BoxCollider2D>()->size = {20, 1};
-  EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);  // same frame: as it was
-  Physics2D::SyncTransforms();
+  a.GetComponent<BoxCollider2D>()->SetSize({20, 1});  // the same frame, no step between
   EXPECT_NE(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
 
   a.GetTransform().SetPosition({50, 0, 0});
+  EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
   engine().Step(0.001);  // a frame without a physics step
   EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {0.5f, 0.5f}), nullptr);
+  EXPECT_NE(Physics2D::OverlapBox({50, 0}, {0.5f, 0.5f}), nullptr);
 
   // A body is always where its transform is.
   auto& ball = Ball("ball", {0, 10});
@@ -217,18 +234,166 @@ namespace {
 using namespace platform;
 using namespace physics_test;
 
-class FixedColliderSyncTest : public testing_support::EngineFixture {};
+// A collider named "target" is built away from Probe; after it has stood still for a while,
+// one change brings it there. The change must reach the next query, and the next step.
+constexpr Vector2 Probe{5, 0};
 
-TEST_F(FixedColliderSyncTest, LongStillColliderMovedIsInPlaceWithinTheColdSlices) {
-  auto& floor = Box("floor", {0, 0}, {4, 1});
-  for (int i = 0; i < 100; ++i) Box("filler", {10.0f + 2 * i, 0}, {1, 1});
-  for (uint64_t i = 0; i < PhysicsWorld::HotSteps + 5; ++i) engine().Step(0.02);
-  auto& ball = Ball("ball", {5, 0.98f});
-  ball.GetComponent<Rigidbody2D>()->gravityScale = 0;
+struct ColliderChange {
+  const char* name;
+  std::function<std::function<void()>()> setup;  // returns the change
+};
+
+SceneObject& Child(const std::string& name, SceneObject& parent, Vector3 local) {
+  auto& o = SceneObject::Create(name, &parent);
+  o.GetTransform().SetLocalPosition(local);
+  return o;
+}
+
+SceneObject& At(const std::string& name, Vector3 position) {
+  auto& o = SceneObject::Create(name);
+  o.GetTransform().SetPosition(position);
+  return o;
+}
+
+const ColliderChange ColliderChanges[] = {
+    {"OwnTransform",
+     [] {
+       auto& t = Box("target", {-5, 0}, {1, 1});
+       return [&t] { t.GetTransform().SetPosition(Probe); };
+     }},
+    {"ParentTransform",
+     [] {
+       auto& parent = At("parent", {-5, 0, 0});
+       Child("target", parent, {}).AddComponent<BoxCollider2D>();
+       return [&parent] { parent.GetTransform().SetPosition(Probe); };
+     }},
+    {"GrandparentRotation",
+     [] {
+       auto& top = At("top", {});
+       Child("target", Child("middle", top, {}), {0, 5, 0}).AddComponent<BoxCollider2D>();
+       return [&top] { top.GetTransform().SetRotation(-90); };
+     }},
+    {"ParentScale",
+     [] {
+       auto& parent = At("parent", {});
+       Child("target", parent, {1, 0, 0}).AddComponent<BoxCollider2D>();
+       return [&parent] { parent.GetTransform().SetLocalScale({5, 1, 1}); };
+     }},
+    {"NewParent",
+     [] {
+       auto& target = Child("target", At("old", {-5, 0, 0}), {});
+       target.AddComponent<BoxCollider2D>();
+       auto& next = At("new", Probe);
+       return [&target, &next] { target.GetTransform().SetParent(&next.GetTransform(), false); };
+     }},
+    {"BoxSize",
+     [] {
+       auto* box = Box("target", {0, 0}, {1, 1}).GetComponent<BoxCollider2D>();
+       return [box] { box->SetSize({11, 1}); };
+     }},
+    {"Offset",
+     [] {
+       auto* box = Box("target", {0, 0}, {1, 1}).GetComponent<BoxCollider2D>();
+       return [box] { box->SetOffset(Probe); };
+     }},
+    {"CircleRadius",
+     [] {
+       auto& c = At("target", {0, 0, 0}).AddComponent<CircleCollider2D>();
+       return [&c] { c.SetRadius(5.2f); };
+     }},
+    {"PolygonPoints",
+     [] {
+       auto& p = At("target", {0, 0, 0}).AddComponent<PolygonCollider2D>();
+       return [&p] { p.SetPoints({{4.5f, -0.5f}, {5.5f, -0.5f}, {5.5f, 0.5f}, {4.5f, 0.5f}}); };
+     }},
+    {"NoLongerATrigger",
+     [] {
+       auto* box = Box("target", Probe, {1, 1}, true).GetComponent<BoxCollider2D>();
+       return [box] { box->SetIsTrigger(false); };
+     }},
+    {"Enabled",
+     [] {
+       auto* box = Box("target", Probe, {1, 1}).GetComponent<BoxCollider2D>();
+       box->SetEnabled(false);
+       return [box] { box->SetEnabled(true); };
+     }},
+    {"ParentActivated",
+     [] {
+       auto& parent = At("parent", {});
+       Child("target", parent, {Probe.x, Probe.y, 0}).AddComponent<BoxCollider2D>();
+       parent.SetActive(false);
+       return [&parent] { parent.SetActive(true); };
+     }},
+    {"MovedOnItsBody",
+     [] {
+       auto& holder = At("holder", {});
+       holder.AddComponent<Rigidbody2D>().bodyType = RigidbodyType2D::Static;
+       auto& target = Child("target", holder, {-5, 0, 0});
+       target.AddComponent<BoxCollider2D>();
+       return [&target] { target.GetTransform().SetLocalPosition({Probe.x, Probe.y, 0}); };
+     }},
+};
+
+class ColliderChangeTest : public testing_support::EngineFixture,
+                           public ::testing::WithParamInterface<ColliderChange> {
+ protected:
+  ColliderChangeTest() {
+    Physics2D::SetGravity({0, 0});
+    for (int i = 0; i < 20; ++i) Box("filler", {20.0f + 2 * i, 0}, {1, 1});
+    change = GetParam().setup();
+    for (int i = 0; i < 60; ++i) engine().Step(0.02);
+  }
+  ~ColliderChangeTest() override { Physics2D::SetGravity({0, -9.81f}); }
+
+  static bool TargetAtProbe() {
+    for (Collider2D* c : Physics2D::OverlapBoxAll(Probe, {0.2f, 0.2f}))
+      if (c->GetObject().Name() == "target") return true;
+    return false;
+  }
+
+  std::function<void()> change;
+};
+
+TEST_P(ColliderChangeTest, ReachesTheNextQuery) {
+  ASSERT_FALSE(TargetAtProbe());
+  change();
+  EXPECT_TRUE(TargetAtProbe());
+}
+
+TEST_P(ColliderChangeTest, ReachesTheNextStep) {
+  auto& ball = Ball("ball", {Probe.x, Probe.y + 0.98f});
   auto& log = ball.AddComponent<ContactLog>();
-  floor.GetTransform().SetPosition({5, 0, 0});  // now under the ball, touching it
-  for (size_t i = 0; i < PhysicsWorld::ColdSlices + 1; ++i) engine().Step(0.02);
+  engine().Step(0.02);
+  ASSERT_EQ(log.Count("CollisionEnter"), 0);
+  change();
+  engine().Step(0.02);
   EXPECT_EQ(log.Count("CollisionEnter"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ColliderChangeTest, ::testing::ValuesIn(ColliderChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace physics_test;
+
+class UnsteppedTeardownTest : public testing_support::EngineFixture {};
+
+// Removing many shapes before the first step pairs up the ones made so far early (see
+// PhysicsWorld::BeforeDestroy): the ones that stay must still meet at the step.
+TEST_F(UnsteppedTeardownTest, ShapesThatStayKeepTheirContacts) {
+  auto& ball = Ball("ball", {0, 0.98f});
+  auto& log = ball.AddComponent<ContactLog>();
+  Box("floor", {0, 0}, {1, 1});
+  std::vector<SceneObject*> blocks;
+  for (int i = 0; i < 3 * PhysicsWorld::PairUpAt; ++i) blocks.push_back(&Box("block", {10.0f + i, 0}, {1, 1}));
+  for (SceneObject* b : blocks) SceneObject::Destroy(*b);
+  engine().Step(0.02);
+  EXPECT_EQ(log.Count("CollisionEnter"), 1);
+  EXPECT_EQ(Physics2D::OverlapBoxAll({500, 0}, {990, 1}).size(), 0u);
 }
 
 }  // namespace

@@ -181,8 +181,8 @@ TEST_F(SeamTest, BallRollsOverTouchingBlocksAsOverOneFloor) {
     made.push_back(&ball);
     auto* body = ball.GetComponent<Rigidbody2D>();
     body->linearDrag = 0.75f;
-    ball.GetComponent<CircleCollider2D>()->density = 47;
-    ball.GetComponent<CircleCollider2D>()->friction = 0.6f;
+    ball.GetComponent<CircleCollider2D>()->SetDensity(47);
+    ball.GetComponent<CircleCollider2D>()->SetFriction(0.6f);
     body->SetVelocity({5, 0});
     // Pushed every step, as a running hero is: it presses on into each corner.
     auto step = [&] {

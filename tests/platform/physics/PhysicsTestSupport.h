@@ -51,8 +51,8 @@ inline SceneObject& Box(const std::string& name, Vector2 at, Vector2 size, bool 
   auto& o = SceneObject::Create(name);
   o.GetTransform().SetPosition(at);
   auto& box = o.AddComponent<BoxCollider2D>();
-  box.size = size;
-  box.isTrigger = trigger;
+  box.SetSize(size);
+  box.SetIsTrigger(trigger);
   return o;
 }
 
@@ -60,7 +60,7 @@ inline SceneObject& Ball(const std::string& name, Vector2 at, float radius = 0.5
   auto& o = SceneObject::Create(name);
   o.GetTransform().SetPosition(at);
   o.AddComponent<Rigidbody2D>();
-  o.AddComponent<CircleCollider2D>().radius = radius;
+  o.AddComponent<CircleCollider2D>().SetRadius(radius);
   return o;
 }
 

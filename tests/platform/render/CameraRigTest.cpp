@@ -95,8 +95,8 @@ TEST_F(CameraRigTest, TheConfinerKeepsTheViewInsideTheShapeAsPlacedAndNothingWit
   auto& bounds = SceneObject::Create("Bounds");
   bounds.GetTransform().SetPosition({100, 0, 0});
   auto& shape = bounds.AddComponent<PolygonCollider2D>();
-  shape.isTrigger = true;
-  shape.points = {{0, 0}, {40, 0}, {40, 20}, {0, 20}};
+  shape.SetIsTrigger(true);
+  shape.SetPoints({{0, 0}, {40, 0}, {40, 20}, {0, 20}});
   confiner.SetBoundingShape(&shape);
   vcam.UpdateState(0.02f, 2);
   ExpectNear(vcam.State().position, {110, 15});

@@ -75,7 +75,7 @@ TEST_F(PostProcessVolumeTest, ALocalVolumeAppliesWhileTheTriggerIsInsideItsColli
   auto& local = Volume("Cave", 1);
   local.isGlobal = false;
   local.GetObject().GetTransform().SetPosition({20, 0, 0});
-  local.GetObject().AddComponent<BoxCollider2D>().size = {10, 4};
+  local.GetObject().AddComponent<BoxCollider2D>().SetSize({10, 4});
   auto& hero = SceneObject::Create("Hero");
   camera.SetVolumeTrigger(&hero);
   struct Case {

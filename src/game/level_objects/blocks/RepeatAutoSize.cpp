@@ -37,9 +37,9 @@ void RepeatAutoSize::Layout() {
   if (m_Sprite && width >= 1 && height >= 1)
     m_Sprite->size = {static_cast<float>(width), static_cast<float>(height)};
   if (m_BoxCollider) {
-    m_BoxCollider->size = {collisionXSize >= 0 ? collisionXSize : static_cast<float>(width),
-                           collisionYSize >= 0 ? collisionYSize : static_cast<float>(height)};
-    m_BoxCollider->offset = {collisionXOffset > -1 ? collisionXOffset : 0, collisionYOffset > -1 ? collisionYOffset : 0};
+    m_BoxCollider->SetSize({collisionXSize >= 0 ? collisionXSize : static_cast<float>(width),
+                            collisionYSize >= 0 ? collisionYSize : static_cast<float>(height)});
+    m_BoxCollider->SetOffset({collisionXOffset > -1 ? collisionXOffset : 0, collisionYOffset > -1 ? collisionYOffset : 0});
   }
   platform::Transform& t = GetTransform();
   t.SetPosition({width % 2 != 0 ? x + 0.5f : static_cast<float>(x), height % 2 != 0 ? y + 0.5f : static_cast<float>(y), 0});

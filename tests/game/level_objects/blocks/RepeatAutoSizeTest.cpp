@@ -46,8 +46,8 @@ TEST_F(RepeatAutoSizeTest, EditorUpdatesSizeTheSpriteAndColliderAndPlaceTheObjec
     r.collisionXOffset = c.offsetX, r.collisionYOffset = c.offsetY;
     engine().Step(0.02);
     EXPECT_EQ(sprite->size, Vector2(float(c.w), float(c.h)));
-    EXPECT_EQ(box->size, c.wantSize);
-    EXPECT_EQ(box->offset, c.wantOffset);
+    EXPECT_EQ(box->Size(), c.wantSize);
+    EXPECT_EQ(box->Offset(), c.wantOffset);
     EXPECT_EQ(r.GetTransform().Position(), c.wantPosition);
     EXPECT_EQ(r.GetTransform().LocalScale().x, c.flip ? -1 : 1) << "flip mirrors left-right";
   }
@@ -59,7 +59,7 @@ TEST_F(RepeatAutoSizeTest, TheRunningGameSwitchesItOff) {
   r.GetTransform().SetPosition({7, 7, 0});
   engine().Step(0.02);
   EXPECT_FALSE(r.Enabled());
-  EXPECT_EQ(box->size, Vector2(1, 1));
+  EXPECT_EQ(box->Size(), Vector2(1, 1));
   EXPECT_EQ(r.GetTransform().Position(), Vector3(7, 7, 0));
 }
 

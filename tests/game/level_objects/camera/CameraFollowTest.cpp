@@ -44,8 +44,8 @@ TEST_F(CameraFollowTest, TheLevelBoundsConfineTheViewAndTheirAbsenceIsNoError) {
   auto& bounds = SceneObject::Create("Bounds");
   bounds.SetTag("LevelBounds");
   auto& shape = bounds.AddComponent<PolygonCollider2D>();
-  shape.isTrigger = true;
-  shape.points = {{0, 0}, {60, 0}, {60, 30}, {0, 30}};
+  shape.SetIsTrigger(true);
+  shape.SetPoints({{0, 0}, {60, 0}, {60, 30}, {0, 30}});
   follow->TurnLevelBounds();
   EXPECT_EQ(vcam->GetObject().GetComponent<CameraConfiner2D>()->BoundingShape(), &shape);
   engine().Step();

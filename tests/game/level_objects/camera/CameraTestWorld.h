@@ -29,7 +29,7 @@ class CameraWorld : public testing_support::EngineFixture {
     heroObject.GetTransform().SetPosition({3, 4, 0});
     heroBody = &heroObject.AddComponent<Rigidbody2D>();
     heroBody->bodyType = RigidbodyType2D::Kinematic;
-    heroObject.AddComponent<CircleCollider2D>().radius = 0.4f;
+    heroObject.AddComponent<CircleCollider2D>().SetRadius(0.4f);
     heroObject.AddComponent<HeroPhysics>().SetEnabled(false);  // its own push stays out of the way
     hero = &heroObject;
   }

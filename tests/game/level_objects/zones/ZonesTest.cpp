@@ -25,7 +25,7 @@ class ZonesTest : public level_test::ContactWorld {
   SceneObject& Zone(const char* name = "Zone") {
     auto& o = SceneObject::Create(name);
     o.GetTransform().SetPosition({-30, 0, 0});
-    o.AddComponent<platform::BoxCollider2D>().isTrigger = true;
+    o.AddComponent<platform::BoxCollider2D>().SetIsTrigger(true);
     return o;
   }
   SceneObject& Crate() {
@@ -145,7 +145,7 @@ TEST_F(ZonesTest, SpawnPositionResolvesItsMarkerAtCreationInTheRunningGame) {
     root.SetActive(false);
     SceneObject& zone = SceneObject::Create("Checkpoint", &root);
     zone.GetTransform().SetPosition({-7, 2, 0});
-    zone.AddComponent<platform::BoxCollider2D>().isTrigger = true;
+    zone.AddComponent<platform::BoxCollider2D>().SetIsTrigger(true);
     zone.AddComponent<CheckpointTrigger>();
     auto& spawn = zone.AddComponent<SpawnPosition>();
     platform::Ref<SceneObject> marker;
