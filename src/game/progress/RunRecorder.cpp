@@ -26,6 +26,11 @@ std::optional<std::vector<uint64_t>>& PendingPlayBack() {
   return taps;
 }
 
+std::optional<RunRecord>& Ended() {
+  static std::optional<RunRecord> record;
+  return record;
+}
+
 bool& GhostAllowed() {
   static bool allowed = true;
   return allowed;
@@ -40,6 +45,8 @@ RunRecorder* RunRecorder::Current() {
 }
 
 void RunRecorder::PlayBack(std::vector<uint64_t> taps) { PendingPlayBack() = std::move(taps); }
+
+const std::optional<RunRecord>& RunRecorder::LastEnded() { return Ended(); }
 
 void RunRecorder::AllowGhost(bool allowed) { GhostAllowed() = allowed; }
 
@@ -136,6 +143,7 @@ void RunRecorder::End(const char* how) {
   m_Record.steps = engine->FixedStepCount() - m_Base;
   if (Singleton<GameStatus>::Instantiated()) m_Record.deaths = GameStatus::Instance().DeathCount;
   engine->CancelStepTaps();
+  Ended() = m_Record;
   if (m_Record.reachedExit && !m_Record.mapHash.empty()) {
     try {
       BestRuns::Offer(m_Record);

@@ -25,6 +25,8 @@ class RunRecorder : public platform::Component {
   /// For this session only: false hides the ghost whatever the store's setting says.
   static void AllowGhost(bool allowed);
   static bool GhostShown();
+  /// The last attempt that ended (its scene may be gone), none before one did.
+  static const std::optional<RunRecord>& LastEnded();
 
   /// True once play began in this scene.
   bool Begun() const { return m_Begun; }
