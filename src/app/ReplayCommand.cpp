@@ -72,7 +72,11 @@ class ReplayCommand : public Subcommand {
 
  private:
   static void Start(FlowSession& session, const RunRecord& record) {
-    LevelChoice choice = ChooseLevel(record.mapFile.empty() ? record.level : record.mapFile);
+    // A level of a catalogue of its own is played from it; another map outside the game's
+    // catalogue from its file.
+    LevelChoice choice = !record.catalogue.empty() ? ChooseLevel(record.level, record.catalogue)
+                         : record.mapFile.empty()  ? ChooseLevel(record.level)
+                                                   : ChooseLevel(record.mapFile);
     RunRecorder::PlayBack(record.taps);
     session.OpenMenu(choice, ParseMode(game::ModeName(record.mode)));
     session.StartLevel();
@@ -98,7 +102,7 @@ class ReplayCommand : public Subcommand {
     FlowSession session(engine);
     Start(session, record);
     // Named as simulate names it: a map outside the catalogue by its file.
-    RunSettings settings{record.mapFile.empty() ? record.level : record.mapFile, game::ModeName(record.mode), "exit",
+    RunSettings settings{record.mapFile.empty() || !record.catalogue.empty() ? record.level : record.mapFile, game::ModeName(record.mode), "exit",
                          std::max(60.0, record.Seconds() + 10), std::nullopt};
     if (record.end != "exit") settings.maxSteps = record.steps;
     ReportJson taps = ReportJson::array();

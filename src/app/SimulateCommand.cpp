@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -83,15 +84,16 @@ class SimulateCommand : public Subcommand {
       }
     });
     report["taps"] = taps;
-    if (!m_Record.empty()) WriteReplay(m_Record, taps);
+    if (!m_Record.empty()) WriteReplay(m_Record, taps, m_Catalogue);
     return report;
   }
 
-  static void WriteReplay(const std::string& file, const std::vector<double>& asked) {
+  static void WriteReplay(const std::string& file, const std::vector<double>& asked, const std::string& catalogue) {
     RunRecorder* recorder = RunRecorder::Current();
     if (!recorder || !recorder->Begun()) throw std::runtime_error(fmt::format("{}: no attempt to write: play did not begin", file));
     game::RunRecord record = recorder->Snapshot();
     record.askedTaps = asked;
+    if (!catalogue.empty()) record.catalogue = std::filesystem::absolute(catalogue).string();
     std::ofstream out(file, std::ios::trunc);
     out << game::WriteRunRecord(record);
     if (!out.flush()) throw std::runtime_error(fmt::format("{}: cannot write the replay", file));

@@ -48,8 +48,8 @@ TEST_F(ReplayCommandTest, AReplayGivesTheReportOfTheRecordedRunStepForStep) {
     bool died;
   };
   const std::vector<Case> cases = {
-      {"level01 --taps 3.2 --max-seconds 30", true, false},                 // to the exit
-      {"level01 --taps 1,2.03,3.5 --max-seconds 12", false, false},         // stopped by the clock
+      {"first --catalogue '" ROLLHOP_TEST_CATALOGUE "' --taps 3.2 --max-seconds 30", true, false},  // to the exit
+      {"level01 --taps 1,2.03,3.5 --max-seconds 12", false, false},  // a map outside the catalogue, stopped by the clock
       {"'" + hazard.string() + "' --taps 0.31 --max-seconds 9", false, true},  // deaths within the attempt
   };
   for (const Case& c : cases) {

@@ -37,7 +37,8 @@ class BestRunScenarioTest : public testing_support::EngineFixture {
   }
 
   void Start() {
-    session->OpenMenu(1, GameMode::Regular);
+    // The tests' own catalogue, whose first level is finished by a tap at 3.2 s.
+    session->OpenMenu(app::ChooseLevel("first", ROLLHOP_TEST_CATALOGUE), GameMode::Regular);
     session->StartLevel();
     if (session->State() == "Tutorial") session->Press("CloseTutorialButton");
   }
@@ -74,10 +75,10 @@ TEST_F(BestRunScenarioTest, TheFinishedAttemptBecomesTheBestRunAndItsGhostRetrac
   Play({3.2}, 3000, [&] { hero[Recorder().PlayStep()] = HeroPhysics::Instance().Position(); });
   ASSERT_TRUE(Recorder().Record().reachedExit);
   const game::RunRecord finished = Recorder().Record();
-  EXPECT_EQ(finished.level, "level01");
+  EXPECT_EQ(finished.level, "first");
   EXPECT_EQ(finished.taps.size(), 1u);
 
-  std::optional<game::RunRecord> best = BestRuns::Load("level01", GameMode::Regular);
+  std::optional<game::RunRecord> best = BestRuns::Load("first", GameMode::Regular);
   ASSERT_TRUE(best) << "the finished attempt was not kept";
   EXPECT_EQ(best->steps, finished.steps);
   EXPECT_EQ(best->taps, finished.taps);
@@ -123,7 +124,7 @@ TEST_F(BestRunScenarioTest, ARestartEndsTheAttemptWithoutKeepingIt) {
   session->Press("RestartButton");
   EXPECT_EQ(Recorder().Record().end, "restart");
   EXPECT_EQ(Recorder().Snapshot().steps, 150u);
-  EXPECT_FALSE(BestRuns::Load("level01", GameMode::Regular));
+  EXPECT_FALSE(BestRuns::Load("first", GameMode::Regular));
   // The reloaded scene records the next attempt afresh.
   session->StartLevel();
   ASSERT_TRUE(Recorder().Begun());

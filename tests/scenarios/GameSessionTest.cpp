@@ -195,13 +195,13 @@ TEST_F(GameSessionTest, ARewardedAdTakenInPlayEndsTheAttemptAndTheNextIsRecorded
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->end, "restart") << "no hit: not a death";
   EXPECT_EQ(ended->mode, game::GameMode::Regular);
-  EXPECT_EQ(ended->level, "level02");
+  EXPECT_EQ(ended->level, "pushes");
   EXPECT_EQ(ended->steps, played);
   ASSERT_TRUE(Reach("Play", 30)) << session->State();
   ASSERT_TRUE(RunRecorder::Current()->Begun());
   EXPECT_EQ(RunRecorder::Current()->Record().end, "playing");
   EXPECT_EQ(RunRecorder::Current()->Record().mode, game::GameMode::Rewarded);
-  EXPECT_EQ(RunRecorder::Current()->Record().level, "level02");
+  EXPECT_EQ(RunRecorder::Current()->Record().level, "pushes");
 }
 
 TEST_F(GameSessionTest, ARewardedAdThatFailsToShowShowsTheErrorPanel) {

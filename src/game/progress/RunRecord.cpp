@@ -102,6 +102,7 @@ std::string WriteRunRecord(const RunRecord& r) {
   doc["version"] = r.version;
   doc["level"] = r.level;
   if (!r.mapFile.empty()) doc["mapFile"] = r.mapFile;
+  if (!r.catalogue.empty()) doc["catalogue"] = r.catalogue;
   doc["mapHash"] = r.mapHash;
   doc["mode"] = ModeName(r.mode);
   doc["stepSeconds"] = std::round(r.stepSeconds * 1e9) / 1e9;  // the float step, as written in data
@@ -133,6 +134,7 @@ RunRecord ReadRunRecord(std::string_view text, const std::string& source) {
   r.level = String(doc, "level", source);
   if (r.level.empty()) Bad(source, "level", "empty");
   r.mapFile = String(doc, "mapFile", source, false);
+  r.catalogue = String(doc, "catalogue", source, false);
   r.mapHash = String(doc, "mapHash", source);
   const std::string mode = String(doc, "mode", source);
   std::optional<GameMode> m = ModeFromName(mode);

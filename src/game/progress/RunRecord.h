@@ -26,6 +26,8 @@ struct RunRecord {
   std::string version;   // the build that played it
   double stepSeconds = 0.02;
   std::vector<uint64_t> taps;
+  /// A catalogue file of its own the run was played from (simulate --catalogue); empty: the game's.
+  std::string catalogue;
   /// The seconds of play the taps were asked for, when a tool played the run (simulate).
   std::optional<std::vector<double>> askedTaps;
   /// "exit", "death" (one that ends the attempt: a rewarded ad taken after it replays the level),
