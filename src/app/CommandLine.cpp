@@ -23,6 +23,7 @@
 #include "app/Subcommand.h"
 #include "app/WindowHost.h"
 #include "game/progress/LevelCatalogue.h"
+#include "game/progress/RunRecorder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -43,6 +44,7 @@ struct GameOptions {
   bool fullscreen = false;
   std::string renderer = "auto";
   int64_t frames = 0;
+  bool noGhost = false;
 };
 
 // The --ads names, from the list the provider maker gives.
@@ -85,6 +87,7 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
   std::filesystem::path storeFile =
       options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
   platform::Store::SetCurrent(platform::SqliteStore::OpenOrRecover(storeFile));
+  ::game::components::RunRecorder::AllowGhost(!game.noGhost);
   auto audio = platform::AudioSystem::Start(engine);
 
   try {
@@ -147,6 +150,7 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::IsMember(AdModes()));
   cli.add_flag("--offline", options.offline, "touch no network: the connection probe reads no connection");
   cli.add_flag("--fullscreen", game.fullscreen, "start full screen (F11 switches)");
+  cli.add_flag("--no-ghost", game.noGhost, "do not show the ghost of the level's best run (the store's GhostOn: 0 does so always)");
   cli.add_option("--renderer", game.renderer, "auto: the GPU when there is one; software: always the CPU")
       ->check(CLI::IsMember({"auto", "software"}));
   cli.add_option("--frames", game.frames, "run this many frames, then exit (headless: as fast as possible; 0 to 1000000000)")

@@ -13,9 +13,12 @@
 #include "app/Options.h"
 #include "app/Screens.h"
 #include "app/Subcommand.h"
+#include "game/hero/HeroGhost.h"
 #include "game/hero/HeroPhysics.h"
 #include "game/progress/DataStorage.h"
+#include "game/progress/RunRecord.h"
 #include "game/progress/Singleton.h"
+#include "platform/json/Json.h"
 #include "platform/render/Painter.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -66,6 +69,7 @@ class ScreenshotCommand : public Subcommand {
         ->check(CLI::IsMember({"low", "high"}));
     command.add_option("--safe-insets", m_Insets,
                        "pixels of the screen the interface keeps clear, LEFT,TOP,RIGHT,BOTTOM (a phone's notch)");
+    command.add_option("--ghost", m_Ghost, "a replay file kept as the best run of its level before play: its ghost is drawn");
     command.add_option("--out", m_Out, "PNG file to write")->required();
   }
 
@@ -97,6 +101,7 @@ class ScreenshotCommand : public Subcommand {
     }
     auto engine = MakeToolEngine(options);
     try {
+      if (!m_Ghost.empty()) game::BestRuns::Store(game::ReadRunRecord(platform::ReadTextFile(m_Ghost), m_Ghost));
       game::DataStorage::SetHighQuality(m_Graphics == "high");
       ReachScreen(*engine, m_Screen, CatalogueNumber(m_Level), ParseMode(m_Mode), m_At, taps);
       auto graphics = platform::Graphics::Offscreen(width, height);
@@ -111,6 +116,10 @@ class ScreenshotCommand : public Subcommand {
                                      static_cast<float>(height)};
         platform::Vector2 p = view.ToPixels(HeroPhysics::Instance().GetTransform().Position());
         std::cout << fmt::format(", hero at ({:.0f}, {:.0f}) px", p.x, p.y);
+        if (auto* ghost = engine->FindObjectOfType<HeroGhost>()) {
+          platform::Vector2 g = view.ToPixels(ghost->GetTransform().Position());
+          std::cout << fmt::format(", ghost at ({:.0f}, {:.0f}) px", g.x, g.y);
+        }
       }
       std::cout << "\n";
     } catch (const std::exception& e) {
@@ -121,7 +130,7 @@ class ScreenshotCommand : public Subcommand {
   }
 
  private:
-  std::string m_Level = "1", m_Taps, m_TapsFile, m_Out;
+  std::string m_Level = "1", m_Taps, m_TapsFile, m_Out, m_Ghost;
   std::string m_Screen = "play";
   std::string m_Insets;
   std::string m_Mode = "regular";

@@ -1,50 +1,28 @@
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "app/FlowSession.h"
 #include "app/LevelHarness.h"
 #include "app/Options.h"
+#include "app/RunReport.h"
 #include "app/Subcommand.h"
-#include "game/flow/StateGraphManager.h"
-#include "game/hero/HeroCheckpoint.h"
-#include "game/hero/HeroHit2dCollision.h"
-#include "game/hero/HeroPhysics.h"
-#include "game/presentation/ui/LevelEndController.h"
-#include "game/presentation/ui/RatePanelController.h"
-#include "game/progress/GameStatus.h"
-#include "game/progress/Singleton.h"
+#include "game/progress/RunRecord.h"
+#include "game/progress/RunRecorder.h"
 #include "platform/core/Engine.h"
 
 namespace app {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using namespace game::components;
-
-constexpr int PathEverySteps = 5;  // 0.1 s at the default physics step
-
-// Rounded for the report: the run itself is exact and repeatable, the report stays readable.
-double Round(double v) { return std::round(v * 10000.0) / 10000.0; }
-
-// One member per line, each value on its line: the path stays one line however long.
-std::string Print(const Json& report) {
-  std::string out = "{\n";
-  size_t i = 0;
-  for (const auto& [key, value] : report.items())
-    out += fmt::format("  {}: {}{}\n", Json(key).dump(), value.dump(), ++i < report.size() ? "," : "");
-  return out + "}\n";
-}
 
 // `rollhop simulate LEVEL --taps T,...`: plays a level headless through the game's own flow
 // (the menu, a tap, the level scene its game manager loads) with taps at the given seconds of
@@ -69,6 +47,7 @@ class SimulateCommand : public Subcommand {
     command.add_option("--max-seconds", m_MaxSeconds, "seconds of play after which the run stops (1 to 3600)")
         ->check(NumberIn(1, 3600));
     command.add_option("--catalogue", m_Catalogue, "a catalogue file of its own (its maps beside it or in data/levels) instead of the game's");
+    command.add_option("--record", m_Record, "write the run's replay to this file (play it with `rollhop replay FILE`)");
   }
 
   int Run(const CommonOptions& options) override {
@@ -81,7 +60,7 @@ class SimulateCommand : public Subcommand {
     }
     auto engine = MakeToolEngine(options);
     try {
-      std::cout << Print(Simulate(*engine, taps));
+      std::cout << PrintReport(Simulate(*engine, taps));
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
       return 1;
@@ -90,101 +69,34 @@ class SimulateCommand : public Subcommand {
   }
 
  private:
-  // What a player who only taps does when the game asks something: close the tutorial,
-  // decline an offer, close an error.
-  static void Decline(FlowSession& session, const std::string& state) {
-    auto pressFirst = [&session](std::initializer_list<const char*> buttons) {
-      std::vector<std::string> shown = session.ButtonsOnScreen();
-      for (const char* b : buttons)
-        if (std::find(shown.begin(), shown.end(), b) != shown.end()) return session.Press(b);
-    };
-    if (state == "Tutorial") pressFirst({"CloseTutorialButton"});
-    else if (state.starts_with("RiseRewarded")) pressFirst({"SkipRewardedButton", "CloseNoInternetButton"});
-    else if (state.starts_with("RewardedShowFailed")) pressFirst({"CloseAdErrorButton"});
-  }
-
-  Json Simulate(platform::Engine& engine, const std::vector<double>& taps) {
+  ReportJson Simulate(platform::Engine& engine, const std::vector<double>& taps) {
     FlowSession session(engine);
     LevelChoice choice = ChooseLevel(m_Level, m_Catalogue);
     session.OpenMenu(choice, ParseMode(m_Mode));
     session.StartLevel();
-
-    GameStatus& status = GameStatus::Instance();
-    const double dt = engine.FixedDeltaTime();
-    Json path = Json::array(), checkpoints = Json::array(), hits = Json::array();
-    platform::Vector2 checkpoint = HeroCheckpoint::Instance().SpawnPosition();
-    bool reachedExit = false;
-    int respawns = 0;
+    RunSettings settings{m_Level, m_Mode, m_Until, m_MaxSeconds, std::nullopt};
     size_t nextTap = 0;
-    int64_t lastSample = -PathEverySteps;
-    // A flow that stops counting play (a state nobody leaves) ends the run too.
-    const double clockLimit = session.Now() + m_MaxSeconds * 2 + 60;
-    auto playSeconds = [&session] { return session.PlaySeconds(); };
-    auto sample = [&] {
-      auto step = static_cast<int64_t>(std::llround(playSeconds() / dt));
-      if (step - lastSample < PathEverySteps) return;
-      lastSample = step;
-      platform::Vector2 p = HeroPhysics::Instance().Position();
-      path.push_back({Round(step * dt), Round(p.x), Round(p.y)});
-    };
-    sample();
-    while (!reachedExit && playSeconds() < m_MaxSeconds - 1e-9 && session.Now() < clockLimit) {
-      if (m_Until == "hit" && !hits.empty()) break;
-      const std::string state = session.State();
-      Decline(session, state);
-      // A tap acts on the next physics step, as the player's does.
-      while (nextTap < taps.size() && taps[nextTap] <= playSeconds() + 1e-9) {
+    // A tap acts on the next physics step, as the player's does.
+    ReportJson report = PlayAndReport(session, engine, settings, [&] {
+      while (nextTap < taps.size() && taps[nextTap] <= session.PlaySeconds() + 1e-9) {
         session.Tap();
         ++nextTap;
       }
-      const size_t entered = session.Entered().size();
-      session.Step();
-      // The exit counts when the game takes it: a hit in the same moment (lava at the exit)
-      // wins, and the run goes on.
-      for (size_t i = entered; i < session.Entered().size(); ++i) {
-        respawns += session.Entered()[i].state == "SpawnFinish";
-        reachedExit = reachedExit || session.Entered()[i].state == "ReachExit";
-      }
-      for (const std::string& e : session.TakeEvents()) {
-        if (e == "OnHeroHit") hits.push_back({{"time", Round(playSeconds())}, {"object", HeroHit2dCollision::LastHit()}});
-      }
-      if (!game::Singleton<HeroCheckpoint>::Instantiated()) break;
-      platform::Vector2 stored = HeroCheckpoint::Instance().SpawnPosition();
-      if (stored != checkpoint) {
-        checkpoint = stored;
-        checkpoints.push_back({{"time", Round(playSeconds())}, {"position", {Round(stored.x), Round(stored.y)}}});
-      }
-      sample();
-    }
-    const double time = playSeconds();
-    const int deaths = status.DeathCount;
-    Json levelTime = nullptr, score = nullptr, grade = nullptr;
-    if (reachedExit) {
-      // The level end counts up what it shows; the report takes the totals it counts to.
-      if (!session.StepUntil([&session] { return session.State() == "LevelEndMenu"; }, 30))
-        throw std::runtime_error(fmt::format("the level end did not finish: the game is in state '{}'", session.State()));
-      const LevelEndController::Totals& counted = LevelEndController::Instance().Counted();
-      if (counted.time) levelTime = Round(std::llround(*counted.time / dt) * dt);
-      if (counted.score) {
-        score = *counted.score;
-        grade = RatePanelController::Instance().Grade(*counted.score);
-      }
-    }
-    return {{"level", m_Level},
-            {"mode", m_Mode},
-            {"until", m_Until},
-            {"taps", taps},
-            {"reachedExit", reachedExit},
-            {"time", Round(time)},
-            {"hit", hits.empty() ? Json(nullptr) : hits[0]},
-            {"hits", hits},
-            {"deaths", deaths},
-            {"respawns", respawns},
-            {"levelTime", levelTime},
-            {"score", score},
-            {"grade", grade},
-            {"checkpoints", checkpoints},
-            {"path", path}};
+    });
+    report["taps"] = taps;
+    if (!m_Record.empty()) WriteReplay(m_Record, taps, m_Catalogue);
+    return report;
+  }
+
+  static void WriteReplay(const std::string& file, const std::vector<double>& asked, const std::string& catalogue) {
+    RunRecorder* recorder = RunRecorder::Current();
+    if (!recorder || !recorder->Begun()) throw std::runtime_error(fmt::format("{}: no attempt to write: play did not begin", file));
+    game::RunRecord record = recorder->Snapshot();
+    record.askedTaps = asked;
+    if (!catalogue.empty()) record.catalogue = std::filesystem::absolute(catalogue).string();
+    std::ofstream out(file, std::ios::trunc);
+    out << game::WriteRunRecord(record);
+    if (!out.flush()) throw std::runtime_error(fmt::format("{}: cannot write the replay", file));
   }
 
   std::string m_Level;
@@ -193,6 +105,7 @@ class SimulateCommand : public Subcommand {
   std::string m_Until = "exit";
   std::string m_Catalogue;
   double m_MaxSeconds = 60;
+  std::string m_Record;
 };
 
 const bool registered = RegisterSubcommand(std::make_unique<SimulateCommand>());

@@ -33,6 +33,7 @@ bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const s
     for (const platform::InputEvent& e : window->PollEvents()) {
       // Back to the engine's clock: the event happened this long before now.
       double at = frameStart - std::max(0.0, static_cast<double>(ticks - e.timestamp) / 1000.0);
+      if (options.watchOnly && (e.action == platform::InputAction::Tap || e.action == platform::InputAction::Back)) continue;
       if (RouteInput(engine, e, at, graphics.Width(), graphics.Height())) continue;
       switch (e.action) {
         case platform::InputAction::Quit: engine.Quit(); break;

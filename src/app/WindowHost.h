@@ -19,6 +19,9 @@ struct WindowOptions {
   std::function<bool()> beforeFrame;
   /// Called once the first frame is on screen.
   std::function<void()> firstFrameShown;
+  /// The player watches (a replay): taps and presses are not the game's; quitting, focus and
+  /// full screen still work.
+  bool watchOnly = false;
 };
 
 /// Runs the engine in a window until the player or `interrupted` ends it: input goes to the

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace app_test {
 
 /// The rollhop program built beside this test program.
@@ -42,6 +44,25 @@ inline int RunLine(const std::string& line, const std::filesystem::path& dir, st
 inline int RunRollhop(const std::string& command, const std::string& args, const std::filesystem::path& dir,
                       std::string& out, std::string& err) {
   return RunLine("'" + Rollhop().string() + "' " + command + " " + args, dir, out, err);
+}
+
+/// A 20 x 10 map in `dir`/hazard.tmj: a floor two rows high, the hero's start at cell (3, 2), a
+/// hazard on the floor at cell 10, the exit over cells 15..16. The hero runs into the hazard,
+/// dies and comes back.
+inline std::filesystem::path WriteHazardLevel(const std::filesystem::path& dir) {
+  using Json = nlohmann::json;
+  Json objects = Json::array({
+      {{"id", 1}, {"type", "Block"}, {"x", 0}, {"y", 256}, {"width", 640}, {"height", 64}},
+      {{"id", 2}, {"type", "HeroStart"}, {"x", 112}, {"y", 240}, {"point", true}},
+      {{"id", 3}, {"type", "Hazard"}, {"name", "Spikes"}, {"x", 320}, {"y", 224}, {"width", 32}, {"height", 32}},
+      {{"id", 4}, {"type", "LevelEnd"}, {"x", 480}, {"y", 160}, {"width", 64}, {"height", 96}},
+  });
+  Json layer = {{"name", "Regular"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1}, {"objects", objects}};
+  Json map = {{"type", "map"}, {"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32},
+              {"width", 20}, {"height", 10}, {"layers", Json::array({layer})}};
+  std::filesystem::path file = dir / "hazard.tmj";
+  std::ofstream(file) << map.dump();
+  return file;
 }
 
 }  // namespace app_test

@@ -26,22 +26,7 @@ class SimulateCommandTest : public ::testing::Test {
   }
   ~SimulateCommandTest() override { fs::remove_all(dir); }
 
-  // A 20 x 10 map: a floor two rows high, the hero's start at cell (3, 2), a hazard on the
-  // floor at cell 10, the exit over cells 15..16.
-  fs::path WriteHazardLevel() {
-    Json objects = Json::array({
-        {{"id", 1}, {"type", "Block"}, {"x", 0}, {"y", 256}, {"width", 640}, {"height", 64}},
-        {{"id", 2}, {"type", "HeroStart"}, {"x", 112}, {"y", 240}, {"point", true}},
-        {{"id", 3}, {"type", "Hazard"}, {"name", "Spikes"}, {"x", 320}, {"y", 224}, {"width", 32}, {"height", 32}},
-        {{"id", 4}, {"type", "LevelEnd"}, {"x", 480}, {"y", 160}, {"width", 64}, {"height", 96}},
-    });
-    Json layer = {{"name", "Regular"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1}, {"objects", objects}};
-    Json map = {{"type", "map"}, {"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32},
-                {"width", 20}, {"height", 10}, {"layers", Json::array({layer})}};
-    fs::path file = dir / "hazard.tmj";
-    std::ofstream(file) << map.dump();
-    return file;
-  }
+  fs::path WriteHazardLevel() { return app_test::WriteHazardLevel(dir); }
 
   // The hazard level's floor with one more object (or none), and the level's bounds.
   fs::path WriteLevel(const std::string& name, Json extra, int floorWidth = 640) {

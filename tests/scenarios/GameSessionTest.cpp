@@ -22,6 +22,7 @@
 #include "game/progress/DataStorage.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/GameTimer.h"
+#include "game/progress/RunRecorder.h"
 #include "game/progress/Singleton.h"
 #include "platform/ads/ScriptedAdsProvider.h"
 #include "platform/core/Engine.h"
@@ -181,6 +182,26 @@ TEST_F(GameSessionTest, AWatchedRewardedAdRebuildsTheLevelInRewardedModeWithItsS
   EXPECT_EQ(Visits("BuildLevel"), 2);
   EXPECT_EQ(GameStatus::Instance().Mode, game::GameMode::Rewarded);
   EXPECT_EQ(HeroSkin::Instance().GetObject().GetComponent<platform::SpriteRenderer>()->Material(), "hero_rewarded");
+}
+
+TEST_F(GameSessionTest, ARewardedAdTakenInPlayEndsTheAttemptAndTheNextIsRecordedInRewardedMode) {
+  ads->SetDefault(AdKind::Rewarded, ScriptedLoad::Fill());
+  Start(2, true);
+  ASSERT_TRUE(Reach("RiseRewardedInPlay", 70)) << session->State();
+  const uint64_t played = RunRecorder::Current()->PlayStep();  // the offer stops play
+  Press("WatchRewardedButton");
+  ASSERT_TRUE(Reach("RewardedWatched", 10)) << session->State();
+  const std::optional<game::RunRecord>& ended = RunRecorder::LastEnded();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->end, "restart") << "no hit: not a death";
+  EXPECT_EQ(ended->mode, game::GameMode::Regular);
+  EXPECT_EQ(ended->level, "pushes");
+  EXPECT_EQ(ended->steps, played);
+  ASSERT_TRUE(Reach("Play", 30)) << session->State();
+  ASSERT_TRUE(RunRecorder::Current()->Begun());
+  EXPECT_EQ(RunRecorder::Current()->Record().end, "playing");
+  EXPECT_EQ(RunRecorder::Current()->Record().mode, game::GameMode::Rewarded);
+  EXPECT_EQ(RunRecorder::Current()->Record().level, "pushes");
 }
 
 TEST_F(GameSessionTest, ARewardedAdThatFailsToShowShowsTheErrorPanel) {

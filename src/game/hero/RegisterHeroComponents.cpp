@@ -10,6 +10,7 @@
 #include "game/hero/HeroPhysics.h"
 #include "game/hero/HeroSkin.h"
 #include "game/hero/HeroVisibility.h"
+#include "game/progress/RunRecorder.h"
 #include "platform/graph/GraphRegistry.h"
 
 namespace game {
@@ -26,9 +27,12 @@ void RegisterHeroComponents(platform::ComponentRegistry& registry) {
   registry.Add<components::HeroEffect>("HeroEffect");
   registry.Add<components::HeroSkin>("HeroSkin");
   registry.Add<components::HeroVisibility>("HeroVisibility");
-  // The tap: the state graph calls it as an operation.
-  platform::GraphRegistry::Global().AddOperation(
-      "HeroJump.OnPlayerInput", [](platform::StateMachine&) { components::HeroJump::Instance().OnPlayerInput(); });
+  // The tap: the state graph calls it as an operation; the attempt's record counts it here,
+  // where a tap becomes the hero's.
+  platform::GraphRegistry::Global().AddOperation("HeroJump.OnPlayerInput", [](platform::StateMachine&) {
+    if (auto* recorder = components::RunRecorder::Current()) recorder->OnTap();
+    components::HeroJump::Instance().OnPlayerInput();
+  });
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "game/progress/GameStatus.h"
 #include "game/progress/GameTimer.h"
 #include "game/progress/ResetUserData.h"
+#include "game/progress/RunRecorder.h"
 #include "platform/graph/GraphRegistry.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void RegisterProgressComponents(platform::ComponentRegistry& registry) {
   registry.Add<components::GameStatus>("GameStatus");
   registry.Add<components::GameManager>("GameManager");
   registry.Add<components::ResetUserData>("ResetUserData");
+  registry.Add<components::RunRecorder>("RunRecorder");
   platform::GraphRegistry::Global().AddOperation(
       "GameManager.LoadCurrentLevel", [](platform::StateMachine&) { components::GameManager::Instance().LoadCurrentLevel(); });
 }

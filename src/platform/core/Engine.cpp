@@ -397,11 +397,19 @@ void Engine::QueueTap(const TapEvent& tap) {
   m_Taps.insert(at, tap);
 }
 
-void Engine::DeliverTaps(double windowEnd) {
+void Engine::QueueTapAtStep(uint64_t fixedStep) {
+  if (fixedStep <= m_FixedStepCount) return;
+  auto at = std::lower_bound(m_StepTaps.begin(), m_StepTaps.end(), fixedStep);
+  if (at == m_StepTaps.end() || *at != fixedStep) m_StepTaps.insert(at, fixedStep);
+}
+
+void Engine::DeliverTaps(double windowEnd, bool beforeStep) {
   auto end = std::find_if(m_Taps.begin(), m_Taps.end(), [&](const TapEvent& t) { return t.time >= windowEnd; });
-  if (end == m_Taps.begin()) return;
+  const bool stepTap = beforeStep && !m_StepTaps.empty() && m_StepTaps.front() == m_FixedStepCount + 1;
+  if (stepTap) m_StepTaps.erase(m_StepTaps.begin());
+  if (end == m_Taps.begin() && !stepTap) return;
   // One tap acts per step: taps that came together (two fingers, a key and a click) are one.
-  TapEvent tap = m_Taps.front();
+  TapEvent tap = end == m_Taps.begin() ? TapEvent{m_Clock->Now()} : m_Taps.front();
   m_Taps.erase(m_Taps.begin(), end);
   Guarded([&] { m_Tapped.Emit(tap); });
 }
@@ -426,14 +434,14 @@ void Engine::RunFrame(double realDelta) {
   int steps = 0;
   while (scale > 0 && m_Accumulator + 1e-9 >= m_FixedDeltaTime && steps < m_MaxFixedSteps) {
     double left = m_Accumulator - m_FixedDeltaTime;
-    DeliverTaps(now - std::max(left, 0.0) / scale + 1e-9);
+    DeliverTaps(now - std::max(left, 0.0) / scale + 1e-9, true);
     FixedStepOnce();
     m_Accumulator -= m_FixedDeltaTime;
     ++steps;
   }
   if (steps == m_MaxFixedSteps && m_Accumulator >= m_FixedDeltaTime) m_Accumulator = 0;  // drop the backlog
   // With game time standing still no step comes: the taps go to whoever listens now.
-  if (scale <= 0) DeliverTaps(now + 1e-9);
+  if (scale <= 0) DeliverTaps(now + 1e-9, false);
 
   m_GameTime += m_DeltaTime;
   RunPass(UpdateHook, [](Component& c) { c.Update(); });

@@ -98,8 +98,14 @@ class Engine {
   /// it fell in (a tap between two steps acts on the next one), at most one tap per step;
   /// while game time stands still it is handed over in the next frame instead.
   void QueueTap(const TapEvent& tap);
+  /// Queues a tap for the fixed step numbered `fixedStep` (FixedStepCount() during it): handed
+  /// to Tapped right before that step however the frames fall, so that a recorded run plays
+  /// back step for step. A step already run is ignored.
+  void QueueTapAtStep(uint64_t fixedStep);
+  /// Drops the taps queued for steps (a played-back run that ended early).
+  void CancelStepTaps() { m_StepTaps.clear(); }
   Signal<const TapEvent&>& Tapped() { return m_Tapped; }
-  size_t PendingTaps() const { return m_Taps.size(); }
+  size_t PendingTaps() const { return m_Taps.size() + m_StepTaps.size(); }
 
   // Application
   /// The application lost the player's attention (focus, minimised, sent to the background):
@@ -195,7 +201,7 @@ class Engine {
   void DestroyComponent(Component& c);
   void RunStarts();
   void FixedStepOnce();
-  void DeliverTaps(double windowEnd);
+  void DeliverTaps(double windowEnd, bool beforeStep);
   void JoinHookLists(Component& c);
   void LeaveHookLists(Component& c);
   template <class F>
@@ -224,6 +230,7 @@ class Engine {
   bool m_ApplicationPaused = false;
   Signal<bool> m_ApplicationPauseChanged;
   std::vector<TapEvent> m_Taps;  // in time order
+  std::vector<uint64_t> m_StepTaps;  // fixed step numbers, in order
   Signal<const TapEvent&> m_Tapped;
   NetworkReachability m_Reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::filesystem::path m_DataDir = "data";

@@ -109,3 +109,40 @@ TEST(TapTiming, StandingTimeHandsTapsOverAtOnceAndAnAbsentPlayerStopsTheGame) {
 }
 
 }  // namespace
+
+TEST(TapTiming, TapsQueuedForStepsActOnThoseStepsWhateverTheFrameRate) {
+  // A played-back run: the same steps at 144, 60 and 30 frames a second, a pause between
+  // (no step runs, no step tap is lost), a step already run ignored, one tap for a step
+  // queued twice, and one tap when a player's tap falls on the same step.
+  for (double fps : {144.0, 60.0, 30.0}) {
+    SCOPED_TRACE(fps);
+    auto c = std::make_unique<VirtualClock>();
+    VirtualClock* clock = c.get();
+    Engine engine(std::move(c));
+    std::vector<uint64_t> got;
+    engine.Tapped().Connect([&](const TapEvent&) { got.push_back(engine.FixedStepCount() + 1); });
+    for (uint64_t step : {3u, 17u, 17u, 40u, 41u, 90u}) engine.QueueTapAtStep(step);
+    bool queuedLate = false, paused = false;
+    while (clock->Now() < 2.5) {
+      clock->Advance(1.0 / fps);
+      if (!paused && engine.FixedStepCount() >= 20) {
+        paused = true;
+        engine.SetTimeScale(0);
+        for (int i = 0; i < 10; ++i) engine.Step(0);
+        engine.SetTimeScale(1);
+      }
+      if (!queuedLate && engine.FixedStepCount() >= 50) {
+        queuedLate = true;
+        engine.QueueTapAtStep(10);  // run already
+        engine.QueueTap({clock->Now() - 1.0 / fps + 1e-6});  // acts on the next step
+        engine.QueueTapAtStep(engine.FixedStepCount() + 1);
+      }
+      engine.Tick();
+    }
+    ASSERT_GE(got.size(), 6u);
+    EXPECT_EQ(std::vector<uint64_t>(got.begin(), got.begin() + 4), (std::vector<uint64_t>{3, 17, 40, 41}));
+    EXPECT_EQ(got.back(), 90u);
+    EXPECT_EQ(got.size(), 6u);  // the late step tap and the player's tap on the same step: one
+    EXPECT_EQ(engine.PendingTaps(), 0u);
+  }
+}
