@@ -117,6 +117,18 @@ void FlowSession::Press(const std::string& button) {
                                           shown.empty() ? "none" : fmt::format("{}", fmt::join(shown, ", "))));
 }
 
+void FlowSession::DeclineWhatIsAsked() {
+  const std::string state = State();
+  auto pressFirst = [this](std::initializer_list<const char*> buttons) {
+    std::vector<std::string> shown = ButtonsOnScreen();
+    for (const char* b : buttons)
+      if (std::find(shown.begin(), shown.end(), b) != shown.end()) return Press(b);
+  };
+  if (state == "Tutorial") pressFirst({"CloseTutorialButton"});
+  else if (state.starts_with("RiseRewarded")) pressFirst({"SkipRewardedButton", "CloseNoInternetButton"});
+  else if (state.starts_with("RewardedShowFailed")) pressFirst({"CloseAdErrorButton"});
+}
+
 std::string FlowSession::State() const {
   auto* bridge = StateGraphManager::InstanceOrNull();
   auto* machine = bridge ? bridge->StateMachineObject() : nullptr;
@@ -131,6 +143,15 @@ double FlowSession::PlaySeconds() const {
   if (!game::Singleton<GameStatus>::Instantiated() || !game::Singleton<GameTimer>::Instantiated()) return 0;
   const double dt = m_Engine.FixedDeltaTime();
   return static_cast<double>(std::llround(GameStatus::Instance().LevelTime() / dt)) * dt;
+}
+
+int64_t FlowSession::PlayStep() const { return std::llround(PlaySeconds() / m_Engine.FixedDeltaTime()); }
+
+int64_t TapStep(double seconds, double stepSeconds) {
+  // The float step is a hair short of 0.02 s; summed over steps it would put a tap at 2.06 s
+  // one step late.
+  const double step = std::round(stepSeconds * 1e7) / 1e7;
+  return static_cast<int64_t>(std::ceil(seconds / step - 1e-6));
 }
 
 std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ class FlowSession {
   void Press(const std::string& button);
   /// The buttons a player could press now, by name.
   std::vector<std::string> ButtonsOnScreen() const;
+  /// What a player who only taps does when the game asks something: closes the tutorial,
+  /// declines an offer, closes an error.
+  void DeclineWhatIsAsked();
 
   /// The current state of the game's graph ("" before it runs).
   std::string State() const;
@@ -54,6 +58,8 @@ class FlowSession {
   /// Seconds of play of the current level (the game's level timer), on the physics step its
   /// float sum stands for; 0 before play.
   double PlaySeconds() const;
+  /// Physics steps of play of the current level (PlaySeconds in steps).
+  int64_t PlayStep() const;
   const std::vector<Entry>& Entered() const { return m_Entered; }
   /// Graph events raised since the last call.
   std::vector<std::string> TakeEvents();
@@ -66,6 +72,11 @@ class FlowSession {
   int m_Observer = 0;
   int m_Listener = 0;
 };
+
+/// The step of play on which a tap given in seconds of play is made: the first whose time
+/// (steps × the step as written, 0.02 s, not its float value) reaches it. A tap made on step
+/// k acts on step k + 1.
+int64_t TapStep(double seconds, double stepSeconds);
 
 /// Catalogue level `level` (its name, map name or number) or, for a map outside the catalogue
 /// (a name in data/levels or a .tmj file), a one-level catalogue entry for it.

@@ -87,19 +87,6 @@ class SimulateCommand : public Subcommand {
   }
 
  private:
-  // What a player who only taps does when the game asks something: close the tutorial,
-  // decline an offer, close an error.
-  static void Decline(FlowSession& session, const std::string& state) {
-    auto pressFirst = [&session](std::initializer_list<const char*> buttons) {
-      std::vector<std::string> shown = session.ButtonsOnScreen();
-      for (const char* b : buttons)
-        if (std::find(shown.begin(), shown.end(), b) != shown.end()) return session.Press(b);
-    };
-    if (state == "Tutorial") pressFirst({"CloseTutorialButton"});
-    else if (state.starts_with("RiseRewarded")) pressFirst({"SkipRewardedButton", "CloseNoInternetButton"});
-    else if (state.starts_with("RewardedShowFailed")) pressFirst({"CloseAdErrorButton"});
-  }
-
   Json Simulate(platform::Engine& engine, const std::vector<double>& taps) {
     FlowSession session(engine);
     LevelChoice choice = ChooseLevel(m_Level);
@@ -127,10 +114,9 @@ class SimulateCommand : public Subcommand {
     sample();
     while (!reachedExit && playSeconds() < m_MaxSeconds - 1e-9 && session.Now() < clockLimit) {
       if (m_Until == "hit" && !hits.empty()) break;
-      const std::string state = session.State();
-      Decline(session, state);
+      session.DeclineWhatIsAsked();
       // A tap acts on the next physics step, as the player's does.
-      while (nextTap < taps.size() && taps[nextTap] <= playSeconds() + 1e-9) {
+      while (nextTap < taps.size() && TapStep(taps[nextTap], dt) <= session.PlayStep()) {
         session.Tap();
         ++nextTap;
       }
