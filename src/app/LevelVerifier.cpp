@@ -269,9 +269,21 @@ VerifyReport VerifyLevels(const SolverPool::EngineFactory& factory, const std::v
             "narrowest tap window {} steps against {})",
             level.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
     }
-    if (regular.solution.solved && level.bestLevelTime < regular.solution.time - options.bestMargin)
-      report.failures.push_back(fmt::format("{}: bestLevelTime {:.2f} s is faster than possible (the solver's best {:.2f} s)",
-                                            level.level, level.bestLevelTime, regular.solution.time));
+    if (regular.solution.solved) {
+      const double best = regular.solution.time;
+      if (level.bestLevelTime < best - 0.005)
+        report.failures.push_back(fmt::format("{}: bestLevelTime {:.2f} s is faster than possible (the solver's best {:.2f} s)",
+                                              level.level, level.bestLevelTime, best));
+      else if (level.bestLevelTime > best + options.bestMargin)
+        report.failures.push_back(fmt::format(
+            "{}: bestLevelTime {:.2f} s is more than {:.2f} s slower than the solver's best {:.2f} s", level.level,
+            level.bestLevelTime, options.bestMargin, best));
+      const double allowed = std::max(options.averageSeconds, options.averageShare * regular.humanTime);
+      if (std::abs(level.averageLevelTime - regular.humanTime) > allowed)
+        report.failures.push_back(fmt::format(
+            "{}: averageLevelTime {:.1f} s is more than {:.1f} s off the human model's {:.1f} s ({:.2f} deaths a player)",
+            level.level, level.averageLevelTime, allowed, regular.humanTime, regular.humanDeaths));
+    }
     for (ModeCheck& c : checks) report.checks.push_back(std::move(c));
   }
   return report;

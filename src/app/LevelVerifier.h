@@ -43,9 +43,13 @@ struct VerifyOptions {
   int jobs = 0;
   SolveOptions solve;
   HumanModel human;
-  /// Seconds by which the catalogue's best time may beat the solver's (plans the search did
-  /// not find).
-  double bestMargin = 0.25;
+  /// Seconds by which the catalogue's best time may be slower than the solver's best; faster
+  /// than it, only by its rounding to 0.01 s.
+  double bestMargin = 0.5;
+  /// How far the catalogue's average time may be from the human model's: the larger of
+  /// these seconds and this share of the model's time.
+  double averageSeconds = 2;
+  double averageShare = 0.2;
   /// Deaths per player within which two layouts count as alike; then the tap window decides.
   double deathsAlike = 0.1;
   std::function<void(const std::string&)> progress;

@@ -61,16 +61,32 @@ Solution Solve(SolverPool& pool, const SolveOptions& options) {
     if (options.progress) options.progress(depth, pool.Tried() - triedBefore, best ? best->exitTime : -1);
   };
   for (int depth = 0; depth <= MaxTaps && !frontier.empty(); ++depth) {
+    // Each plan's tries are split so that every worker has about two shares.
+    const auto slices = static_cast<int64_t>(std::max<size_t>(1, (2 * static_cast<size_t>(pool.Jobs()) + frontier.size() - 1) / frontier.size()));
     std::vector<RunJob> jobs;
-    for (const auto& taps : frontier) {
-      RunJob job;
-      job.taps = taps;
-      job.expand = true;
-      job.stride = options.stride;
-      job.maxSteps = maxSteps;
-      jobs.push_back(job);
+    for (const auto& taps : frontier)
+      for (int64_t slice = 0; slice < slices; ++slice) {
+        RunJob job;
+        job.taps = taps;
+        job.expand = true;
+        job.stride = options.stride;
+        job.slice = slice;
+        job.slices = slices;
+        job.maxSteps = maxSteps;
+        jobs.push_back(job);
+      }
+    std::vector<RunResult> results;
+    for (RunResult& r : pool.Run(jobs, [&] { progress(depth); })) {
+      if (!results.empty() && r.taps == results.back().taps) {
+        for (RunResult& c : r.children) results.back().children.push_back(std::move(c));
+      } else {
+        results.push_back(std::move(r));
+      }
     }
-    const std::vector<RunResult> results = pool.Run(jobs, [&] { progress(depth); });
+    // However the tries were split, the same order: the search does not depend on --jobs.
+    for (RunResult& r : results)
+      std::sort(r.children.begin(), r.children.end(),
+                [](const RunResult& a, const RunResult& b) { return a.taps.back() < b.taps.back(); });
     const double bestBefore = best ? best->exitTime : std::numeric_limits<double>::infinity();
     std::vector<Candidate> exits, others;
     for (size_t i = 0; i < results.size(); ++i) {
@@ -95,8 +111,8 @@ Solution Solve(SolverPool& pool, const SolveOptions& options) {
     else if (best) ++stale;
     if (best && stale >= options.patience) break;
     if (pool.Tried() - triedBefore >= options.budget) break;
-    std::sort(exits.begin(), exits.end(), [](const Candidate& a, const Candidate& b) { return Faster(a.run, b.run); });
-    std::sort(others.begin(), others.end(), Better);
+    std::stable_sort(exits.begin(), exits.end(), [](const Candidate& a, const Candidate& b) { return Faster(a.run, b.run); });
+    std::stable_sort(others.begin(), others.end(), Better);
     // With a way to the exit known, half the beam looks for faster taps along it.
     const size_t beam = static_cast<size_t>(std::max(1, options.beam));
     std::vector<const Candidate*> picked;
@@ -112,7 +128,7 @@ Solution Solve(SolverPool& pool, const SolveOptions& options) {
     solution.taps = best->taps;
     solution.exitStep = best->endStep;
     solution.time = best->exitTime;
-    std::sort(found.begin(), found.end(), [](const RunResult& a, const RunResult& b) {
+    std::stable_sort(found.begin(), found.end(), [](const RunResult& a, const RunResult& b) {
       return a.taps.size() != b.taps.size() ? a.taps.size() < b.taps.size() : Faster(a, b);
     });
     for (const RunResult& run : found) {

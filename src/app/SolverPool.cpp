@@ -86,8 +86,8 @@ RunResult Decode(const std::string& line) {
 }
 
 std::string EncodeJob(const RunJob& job) {
-  std::string line = fmt::format("J {} {} {} {} {} {}", job.expand ? 1 : 0, job.stride, job.maxSteps, job.stallSteps,
-                                 job.untilRespawn ? 1 : 0, job.taps.size());
+  std::string line = fmt::format("J {} {} {} {} {} {} {} {}", job.expand ? 1 : 0, job.stride, job.slice, job.slices,
+                                 job.maxSteps, job.stallSteps, job.untilRespawn ? 1 : 0, job.taps.size());
   for (int64_t t : job.taps) line += fmt::format(" {}", t);
   return line + "\n";
 }
@@ -98,9 +98,10 @@ RunJob DecodeJob(const std::string& line) {
   char kind = 0;
   int expand = 0, respawn = 0;
   size_t count = 0;
-  in >> kind >> expand >> job.stride >> job.maxSteps >> job.stallSteps >> respawn >> count;
+  in >> kind >> expand >> job.stride >> job.slice >> job.slices >> job.maxSteps >> job.stallSteps >> respawn >> count;
   job.expand = expand != 0;
   job.stride = std::max<int64_t>(1, job.stride);
+  job.slices = std::max<int64_t>(1, job.slices);
   job.untilRespawn = respawn != 0;
   job.taps.resize(count);
   for (int64_t& t : job.taps) in >> t;
@@ -162,7 +163,8 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
   r.taps = job.taps;
   std::vector<int64_t> taps = job.taps;
   size_t next = 0;
-  int64_t lastForked = taps.empty() ? -job.stride : taps.back();
+  int64_t lastTried = taps.empty() ? -job.stride : taps.back();
+  int64_t candidate = 0;  // which of the steps to try this is, for the slices
   int64_t stateStep = taps.empty() ? 0 : taps.back() + 2;
   bool expanding = job.expand, inFork = false, scouting = false;
   int forkPipe[2] = {-1, -1}, scoutPipe[2] = {-1, -1};
@@ -224,8 +226,12 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
       break;
     }
     session.DeclineWhatIsAsked();
-    if (expanding && step >= lastForked + job.stride && !hit) {
-      lastForked = step;
+    bool tryHere = false;
+    if (expanding && step >= lastTried + job.stride && !hit) {
+      lastTried = step;
+      tryHere = candidate++ % job.slices == job.slice;
+    }
+    if (tryHere) {
       pid_t child = ::fork();
       if (child == 0) {
         // The trial: this run with one more tap, now.

@@ -29,6 +29,10 @@ struct RunJob {
   bool expand = false;
   /// With expand, the steps between two tries: a fork costs about as much as the run after it.
   int64_t stride = 1;
+  /// With expand, only every `slices`-th of those tries, from the `slice`-th on: one plan's
+  /// tries spread over several workers.
+  int64_t slice = 0;
+  int64_t slices = 1;
   int64_t maxSteps = 6000;
   /// A run that gets no closer to the exit for this many steps has stalled.
   int64_t stallSteps = 150;

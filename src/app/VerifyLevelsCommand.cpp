@@ -86,7 +86,9 @@ class VerifyLevelsCommand : public Subcommand {
         return 1;
       }
       // Times are what --update fixes; the other checks still count.
-      std::erase_if(report.failures, [](const std::string& f) { return f.find("bestLevelTime") != std::string::npos; });
+      std::erase_if(report.failures, [](const std::string& f) {
+        return f.find("bestLevelTime") != std::string::npos || f.find("averageLevelTime") != std::string::npos;
+      });
     }
     for (const std::string& f : report.failures) std::cerr << "FAIL " << f << "\n";
     return report.failures.empty() ? 0 : 1;

@@ -53,7 +53,7 @@ TEST(LevelVerifierTest, ModesAreTheLayoutsThatDiffer) {
   for (size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i].modes, cases[i].modes) << cases[i].name;
 }
 
-TEST(LevelVerifierTest, FailsARewardedLayoutHarderThanTheRegularOneAndABestTimeFasterThanPossible) {
+TEST(LevelVerifierTest, FailsALayoutOutOfOrderAndReferenceTimesTheSolverAndTheHumanModelDoNotBearOut) {
   FixtureDir dir("verify-order");
   // "easier": the wall only in the regular layout; "harder": only in the rewarded one.
   dir.WriteLevel("easier", {{2, true, false, false}});
@@ -71,7 +71,11 @@ TEST(LevelVerifierTest, FailsARewardedLayoutHarderThanTheRegularOneAndABestTimeF
   EXPECT_TRUE(Names(report.failures, "easier", "hard layout is not harder")) << ::testing::PrintToString(report.failures);
   EXPECT_TRUE(Names(report.failures, "harder", "bestLevelTime 1.00 s is faster than possible"))
       << ::testing::PrintToString(report.failures);
-  EXPECT_FALSE(Names(report.failures, "easier", "bestLevelTime")) << "a slower reference time is allowed";
+  EXPECT_TRUE(Names(report.failures, "easier", "bestLevelTime 30.00 s is more than 0.50 s slower"))
+      << ::testing::PrintToString(report.failures);
+  // The fixture catalogue says 20 s; the floor takes a few seconds whoever plays it.
+  EXPECT_TRUE(Names(report.failures, "harder", "averageLevelTime 20.0 s is more than"))
+      << ::testing::PrintToString(report.failures);
 
   // --update writes the measured times and nothing else.
   const auto catalogue = dir.Path() / "catalogue.json";
