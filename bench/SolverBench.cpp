@@ -10,25 +10,15 @@
 #include "BenchWorld.h"
 #include "app/Solver.h"
 #include "app/SolverPool.h"
-#include "platform/ads/Ads.h"
+#include "app/LevelHarness.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/store/MemoryStore.h"
-#include "platform/web/WebRequest.h"
 
 namespace {
 
 std::unique_ptr<platform::Engine> ToolEngine() {
   platform::Log::SetMinimumLevel(platform::LogLevel::Error);
-  app::RegisterGameComponents();
-  auto engine = std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>());
-  engine->SetDataDir(bench::DataDir());
-  platform::Random::Seed(0);
-  platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
-  platform::WebRequests::SetOffline(true);
-  platform::ads::AdsProvider::SetCurrent(nullptr);
-  return engine;
+  return app::MakeHeadlessEngine(bench::DataDir());
 }
 
 double ChildrenCpuSeconds() {

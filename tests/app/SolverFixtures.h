@@ -13,30 +13,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameRegistry.h"
-#include "platform/ads/Ads.h"
+#include "app/LevelHarness.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/store/MemoryStore.h"
-#include "platform/web/WebRequest.h"
 
 namespace solver_test {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-/// An engine as the tools make one: in-memory store, virtual clock, no network, no ads.
+/// An engine as the tools make one, on the repository's data, quiet.
 inline std::unique_ptr<platform::Engine> ToolEngine() {
   platform::Log::SetMinimumLevel(platform::LogLevel::Error);
-  app::RegisterGameComponents();
-  auto engine = std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>());
-  engine->SetDataDir(std::getenv("ROLLHOP_DATA_DIR"));
-  platform::Random::Seed(0);
-  platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
-  platform::WebRequests::SetOffline(true);
-  platform::ads::AdsProvider::SetCurrent(nullptr);
-  return engine;
+  return app::MakeHeadlessEngine(std::getenv("ROLLHOP_DATA_DIR"));
 }
 
 inline std::string ReadText(const fs::path& file) {
