@@ -45,16 +45,22 @@ const char* ToString(RunEnd end) {
 
 namespace {
 
-void WriteAll(int fd, const std::string& text) {
+bool TryWriteAll(int fd, const std::string& text) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ::_exit(3);  // the reader is gone: nobody wants the answer
+    if (n <= 0) return false;
     p += n;
     left -= static_cast<size_t>(n);
   }
+  return true;
+}
+
+// For the forked processes: when the reader is gone, nobody wants the answer.
+void WriteAll(int fd, const std::string& text) {
+  if (!TryWriteAll(fd, text)) ::_exit(3);
 }
 
 std::string Encode(const RunResult& r, char kind) {
@@ -199,102 +205,108 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
   double hitTime = 0;
   const double clockLimit = session.Now() + job.maxSteps * dt * 2 + 60;
   size_t entered = session.Entered().size();
-  for (;;) {
-    const int64_t step = stepNow();
-    if (r.state.empty() && step >= stateStep) {
-      r.state = HeroState();
-      if (auto own = ownStates.find(step); inFork && own != ownStates.end() && own->second == r.state) {
-        WriteAll(forkPipe[1], "N\n");
-        ::_exit(0);
-      }
-    }
-    if (scouting && !ownStates.contains(step)) ownStates[step] = HeroState();
-    if (exited) {
-      r.end = RunEnd::Exit;
-      break;
-    }
-    if (hit && !job.untilRespawn) {
-      r.end = RunEnd::Hit;
-      break;
-    }
-    if (!hit && step - lastCloser >= job.stallSteps) {
-      r.end = RunEnd::Stall;
-      break;
-    }
-    if (step >= job.maxSteps || session.Now() > clockLimit) {
-      r.end = RunEnd::Timeout;
-      break;
-    }
-    session.DeclineWhatIsAsked();
-    bool tryHere = false;
-    if (expanding && step >= lastTried + job.stride && !hit) {
-      lastTried = step;
-      tryHere = candidate++ % job.slices == job.slice;
-    }
-    if (tryHere) {
-      pid_t child = ::fork();
-      if (child == 0) {
-        // The trial: this run with one more tap, now.
-        ::close(forkPipe[0]);
-        inFork = true;
-        expanding = false;
-        taps.push_back(step);
-        r.taps = taps;
-        r.state.clear();
-        r.steps = 0;
-        stateStep = step + 2;
-      } else if (child > 0) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  // A fork made here must never unwind into its parent's code (and write to its pipes).
+  try {
+    for (;;) {
+      const int64_t step = stepNow();
+      if (r.state.empty() && step >= stateStep) {
+        r.state = HeroState();
+        if (auto own = ownStates.find(step); inFork && own != ownStates.end() && own->second == r.state) {
+          WriteAll(forkPipe[1], "N\n");
+          ::_exit(0);
         }
-        std::string buffer, line;
-        ++r.trials;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadLine(forkPipe[0], buffer, line)) {
-          if (line == "N") r.trialSteps += 2;
-          else r.children.push_back(Decode(line));
-        }
-      } else {
-        throw std::runtime_error(fmt::format("solver: fork failed: {}", std::strerror(errno)));
       }
-    }
-    while (next < taps.size() && taps[next] <= step) {
-      session.Tap();
-      ++next;
-    }
-    session.Step();
-    ++r.steps;
-    for (const std::string& e : session.TakeEvents()) {
-      if (e == "OnReachExit" && !hit) {
-        exited = true;
-        r.exitTime = std::llround(GameStatus::Instance().LifeTime() / dt) * dt;
+      if (scouting && !ownStates.contains(step)) ownStates[step] = HeroState();
+      if (exited) {
+        r.end = RunEnd::Exit;
+        break;
       }
-      if (e == "OnHeroHit" && !hit && !exited) {
-        hit = true;
-        hitTime = GameStatus::Instance().LevelTime();
-        r.endStep = stepNow();
-      }
-    }
-    if (hit && job.untilRespawn) {
-      bool spawned = false;
-      for (size_t i = entered; i < session.Entered().size(); ++i) spawned |= session.Entered()[i].state == "SpawnFinish";
-      entered = session.Entered().size();
-      if (spawned) {
-        r.respawnSeconds = GameStatus::Instance().LevelTime() - hitTime;
+      if (hit && !job.untilRespawn) {
         r.end = RunEnd::Hit;
         break;
       }
-      continue;
+      if (!hit && step - lastCloser >= job.stallSteps) {
+        r.end = RunEnd::Stall;
+        break;
+      }
+      if (step >= job.maxSteps || session.Now() > clockLimit) {
+        r.end = RunEnd::Timeout;
+        break;
+      }
+      session.DeclineWhatIsAsked();
+      bool tryHere = false;
+      if (expanding && step >= lastTried + job.stride && !hit) {
+        lastTried = step;
+        tryHere = candidate++ % job.slices == job.slice;
+      }
+      if (tryHere) {
+        pid_t child = ::fork();
+        if (child == 0) {
+          // The trial: this run with one more tap, now.
+          ::close(forkPipe[0]);
+          inFork = true;
+          expanding = false;
+          taps.push_back(step);
+          r.taps = taps;
+          r.state.clear();
+          r.steps = 0;
+          stateStep = step + 2;
+        } else if (child > 0) {
+          int status = 0;
+          while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+          }
+          std::string buffer, line;
+          ++r.trials;
+          if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadLine(forkPipe[0], buffer, line)) {
+            if (line == "N") r.trialSteps += 2;
+            else r.children.push_back(Decode(line));
+          }
+        } else {
+          throw std::runtime_error(fmt::format("solver: fork failed: {}", std::strerror(errno)));
+        }
+      }
+      while (next < taps.size() && taps[next] <= step) {
+        session.Tap();
+        ++next;
+      }
+      session.Step();
+      ++r.steps;
+      for (const std::string& e : session.TakeEvents()) {
+        if (e == "OnReachExit" && !hit) {
+          exited = true;
+          r.exitTime = std::llround(GameStatus::Instance().LifeTime() / dt) * dt;
+        }
+        if (e == "OnHeroHit" && !hit && !exited) {
+          hit = true;
+          hitTime = GameStatus::Instance().LevelTime();
+          r.endStep = stepNow();
+        }
+      }
+      if (hit && job.untilRespawn) {
+        bool spawned = false;
+        for (size_t i = entered; i < session.Entered().size(); ++i) spawned |= session.Entered()[i].state == "SpawnFinish";
+        entered = session.Entered().size();
+        if (spawned) {
+          r.respawnSeconds = GameStatus::Instance().LevelTime() - hitTime;
+          r.end = RunEnd::Hit;
+          break;
+        }
+        continue;
+      }
+      entered = session.Entered().size();
+      if (!game::Singleton<HeroCheckpoint>::Instantiated()) {
+        hit = true;
+        continue;
+      }
+      if (r.checkpointStep < 0 && HeroCheckpoint::Instance().SpawnPosition() != checkpoint) r.checkpointStep = stepNow();
+      if (double d = DistanceToExit(exits); d < closest - 0.05) {
+        closest = d;
+        lastCloser = stepNow();
+      }
     }
-    entered = session.Entered().size();
-    if (!game::Singleton<HeroCheckpoint>::Instantiated()) {
-      hit = true;
-      continue;
-    }
-    if (r.checkpointStep < 0 && HeroCheckpoint::Instance().SpawnPosition() != checkpoint) r.checkpointStep = stepNow();
-    if (double d = DistanceToExit(exits); d < closest - 0.05) {
-      closest = d;
-      lastCloser = stepNow();
-    }
+  } catch (...) {
+    if (inFork || scouting) ::_exit(4);
+    throw;
   }
   if (r.end != RunEnd::Hit) r.endStep = stepNow();
   r.closest = closest;
@@ -375,8 +387,10 @@ SolverPool::SolverPool(EngineFactory factory, const std::string& level, game::Ga
     workerEnds.push_back(job[0]);
     workerEnds.push_back(result[1]);
   }
-  // Nothing of ours may be written twice by a fork.
+  // Nothing of ours may be written twice by a fork. A worker that dies shows as an error, not
+  // as this process killed by SIGPIPE.
   std::fflush(nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
   m_Starter = ::fork();
   if (m_Starter < 0) throw std::runtime_error(fmt::format("solver: fork failed: {}", std::strerror(errno)));
   if (m_Starter == 0) {
@@ -478,7 +492,8 @@ std::vector<RunResult> SolverPool::Run(const std::vector<RunJob>& jobs, const st
       if (busy[w] >= 0) continue;
       busy[w] = static_cast<long>(waiting.front());
       waiting.pop_front();
-      WriteAll(m_Workers[w].jobFd, EncodeJob(jobs[static_cast<size_t>(busy[w])]));
+      if (!TryWriteAll(m_Workers[w].jobFd, EncodeJob(jobs[static_cast<size_t>(busy[w])])))
+        throw std::runtime_error("solver: a worker ended before its work was done");
     }
     std::vector<pollfd> fds;
     std::vector<size_t> owners;
