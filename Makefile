@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build play test asan-test bench fuzz clean
+.PHONY: deps build play test asan-test bench fuzz fuzz-long clean
 
 deps:
 	@scripts/install-deps
@@ -25,14 +25,25 @@ asan-test: deps
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 
-# libFuzzer targets need clang; each runs for FUZZ_SECONDS.
+# libFuzzer targets need clang; each runs for FUZZ_SECONDS. Inputs may grow to FUZZ_MAX_LEN
+# bytes (levels to FUZZ_LEVEL_MAX_LEN), far past the seeds, so that deep nesting and long
+# lists are tried; each format's dictionary (fuzz/dict) gives its keys.
 FUZZ_SECONDS ?= 20
+FUZZ_MAX_LEN ?= 262144
+FUZZ_LEVEL_MAX_LEN ?= 1048576
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@# New inputs go to the first corpus folder, kept in the build tree; the seeds stay as they are.
 	@for f in build/fuzz/fuzz/fuzz_*; do n=$$(basename $$f); echo "== $$n"; mkdir -p build/fuzz/corpus/$$n; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -artifact_prefix=build/fuzz/$$n- build/fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
+	  len=$(FUZZ_MAX_LEN); [ $$n = fuzz_level ] && len=$(FUZZ_LEVEL_MAX_LEN); \
+	  dict=; [ -f fuzz/dict/$$n.dict ] && dict=-dict=fuzz/dict/$$n.dict; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=$$len $$dict \
+	    -artifact_prefix=build/fuzz/$$n- build/fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
+
+# The long pass: ten minutes a target.
+fuzz-long:
+	@$(MAKE) fuzz FUZZ_SECONDS=600
 
 clean:
 	rm -rf build

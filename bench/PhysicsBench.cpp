@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/RegisterRenderComponents.h"
@@ -19,17 +21,19 @@
 #include "platform/store/Store.h"
 
 // A level of 500 blocks (a 480-cell floor and 20 more above it), 20 trigger zones along the
-// way and the hero rolling over the floor; it goes back to the start near the floor's end.
-// The same world is stepped once by the engine with the hero and its components, and once
-// as a bare Box2D world with the run push applied by hand.
+// way, the level's bounds and the hero rolling over the floor; it goes back to the start near the floor's end.
+// The same world is stepped by the engine with the hero and its components, and as a bare
+// Box2D world with the run push applied by hand: apart, and side by side for their ratio.
 
 namespace {
 
 constexpr int FloorBlocks = 480;
 constexpr int ExtraBlocks = 20;
 constexpr int Zones = 20;
-constexpr float Step = 0.02f;
+constexpr float StepSeconds = 0.02f;
 constexpr float RestartX = 470;
+// The trigger outline every level has (the hero's fall guard looks for it).
+constexpr float BoundsCenterX = 240, BoundsCenterY = 10, BoundsWidth = 490, BoundsHeight = 60;
 
 struct HeroShape {
   float radius = 0.4f, density = 47, friction = 0.6f, linearDrag = 0.75f, angularDrag = 0.05f, push = 2;
@@ -40,56 +44,63 @@ std::filesystem::path DataDir() {
   return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
 }
 
-void BM_RawBox2DStep(benchmark::State& state) {
-  HeroShape h;
-  b2World world(b2Vec2(0, -9.81f));
-  auto box = [&](float x, float y, float w, float hgt, bool sensor) {
+// The level as a bare Box2D world, the run push applied by hand.
+class RawWorld {
+ public:
+  RawWorld() : m_World(b2Vec2(0, -9.81f)) {
+    auto box = [&](float x, float y, float w, float hgt, bool sensor) {
+      b2BodyDef def;
+      def.position.Set(x, y);
+      b2Body* body = m_World.CreateBody(&def);
+      b2PolygonShape shape;
+      shape.SetAsBox(w / 2, hgt / 2);
+      b2FixtureDef fd;
+      fd.shape = &shape;
+      fd.friction = 0.4f;
+      fd.isSensor = sensor;
+      body->CreateFixture(&fd);
+    };
+    for (int i = 0; i < FloorBlocks; ++i) box(i + 0.5f, 0.5f, 1, 1, false);
+    for (int i = 0; i < ExtraBlocks; ++i) box(20.5f * i + 10, 6.5f, 1, 1, false);
+    for (int i = 0; i < Zones; ++i) box(23.5f * i + 12, 2, 1, 2, true);
+    box(BoundsCenterX, BoundsCenterY, BoundsWidth, BoundsHeight, true);
     b2BodyDef def;
-    def.position.Set(x, y);
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(w / 2, hgt / 2);
+    def.type = b2_dynamicBody;
+    def.position.Set(5, 1.41f);
+    def.linearDamping = m_Shape.linearDrag;
+    def.angularDamping = m_Shape.angularDrag;
+    m_Hero = m_World.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = m_Shape.radius;
     b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.friction = 0.4f;
-    fd.isSensor = sensor;
-    body->CreateFixture(&fd);
-  };
-  for (int i = 0; i < FloorBlocks; ++i) box(i + 0.5f, 0.5f, 1, 1, false);
-  for (int i = 0; i < ExtraBlocks; ++i) box(20.5f * i + 10, 6.5f, 1, 1, false);
-  for (int i = 0; i < Zones; ++i) box(23.5f * i + 12, 2, 1, 2, true);
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.position.Set(5, 1.41f);
-  def.linearDamping = h.linearDrag;
-  def.angularDamping = h.angularDrag;
-  b2Body* hero = world.CreateBody(&def);
-  b2CircleShape circle;
-  circle.m_radius = h.radius;
-  b2FixtureDef fd;
-  fd.shape = &circle;
-  fd.density = h.density;
-  fd.friction = h.friction;
-  hero->CreateFixture(&fd);
-  auto step = [&] {
-    hero->ApplyLinearImpulseToCenter(b2Vec2(h.push, 0), true);
-    world.Step(Step, 8, 3);
-    if (hero->GetPosition().x > RestartX) hero->SetTransform(b2Vec2(5, 1.41f), 0);
-  };
-  for (int i = 0; i < 200; ++i) step();
-  for (auto _ : state) step();
-}
-BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMicrosecond);
+    fd.shape = &circle;
+    fd.density = m_Shape.density;
+    fd.friction = m_Shape.friction;
+    m_Hero->CreateFixture(&fd);
+    for (int i = 0; i < 200; ++i) Step();
+  }
+  void Step() {
+    m_Hero->ApplyLinearImpulseToCenter(b2Vec2(m_Shape.push, 0), true);
+    m_World.Step(StepSeconds, 8, 3);
+    if (m_Hero->GetPosition().x > RestartX) m_Hero->SetTransform(b2Vec2(5, 1.41f), 0);
+  }
 
-// One frame of the engine holding one fixed step: the components' fixed updates, the
-// synced and stepped world, the callbacks, and the frame's updates (the floor probe among them).
-void BM_EngineFixedStepWithHero(benchmark::State& state) {
-  platform::Log::SetStderr(false);
-  auto previous = platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
-  {
-    auto clock = std::make_unique<platform::VirtualClock>();
-    platform::Engine engine(std::move(clock));
-    engine.SetDataDir(DataDir());
+ private:
+  HeroShape m_Shape;
+  b2World m_World;
+  b2Body* m_Hero = nullptr;
+};
+
+// The level built in the engine with the hero from its template; one Step is one frame
+// holding one fixed step: the components' fixed updates, the synced and stepped world, the
+// callbacks, and the frame's updates (the floor probe among them).
+class EngineWorld {
+ public:
+  EngineWorld()
+      : m_Previous(platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>())),
+        m_Engine(std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>())) {
+    platform::Log::SetStderr(false);
+    m_Engine->SetDataDir(DataDir());
     auto& registry = platform::ComponentRegistry::Global();
     platform::RegisterPhysicsComponents(registry);
     platform::RegisterRenderComponents(registry);
@@ -104,18 +115,75 @@ void BM_EngineFixedStepWithHero(benchmark::State& state) {
     for (int i = 0; i < FloorBlocks; ++i) block(i + 0.5f, 0.5f, 1, 1, false);
     for (int i = 0; i < ExtraBlocks; ++i) block(20.5f * i + 10, 6.5f, 1, 1, false);
     for (int i = 0; i < Zones; ++i) block(23.5f * i + 12, 2, 1, 2, true);
-    auto& hero = platform::Templates::Instantiate("hero", platform::Vector3(5, 1.41f, 0));
-    auto step = [&] {
-      engine.Step(Step);
-      if (hero.GetTransform().Position().x > RestartX) hero.GetTransform().SetPosition({5, 1.41f, 0});
-    };
-    for (int i = 0; i < 200; ++i) step();
-    for (auto _ : state) step();
+    auto& bounds = platform::SceneObject::Create("LevelBounds");
+    bounds.SetTag("LevelBounds");
+    auto& outline = bounds.AddComponent<platform::PolygonCollider2D>();
+    outline.isTrigger = true;
+    const float left = BoundsCenterX - BoundsWidth / 2, right = BoundsCenterX + BoundsWidth / 2;
+    const float bottom = BoundsCenterY - BoundsHeight / 2, top = BoundsCenterY + BoundsHeight / 2;
+    outline.points = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+    m_Hero = &platform::Templates::Instantiate("hero", platform::Vector3(5, 1.41f, 0));
+    for (int i = 0; i < 200; ++i) Step();
   }
-  platform::Templates::ClearCache();
-  platform::Store::SetCurrent(std::move(previous));
+  ~EngineWorld() {
+    m_Engine.reset();
+    platform::Templates::ClearCache();
+    platform::Store::SetCurrent(std::move(m_Previous));
+  }
+  void Step() {
+    m_Engine->Step(StepSeconds);
+    if (m_Hero->GetTransform().Position().x > RestartX) m_Hero->GetTransform().SetPosition({5, 1.41f, 0});
+  }
+
+ private:
+  std::unique_ptr<platform::Store> m_Previous;
+  std::unique_ptr<platform::Engine> m_Engine;
+  platform::SceneObject* m_Hero = nullptr;
+};
+
+void BM_RawBox2DStep(benchmark::State& state) {
+  RawWorld world;
+  for (auto _ : state) world.Step();
+}
+BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineFixedStepWithHero(benchmark::State& state) {
+  EngineWorld world;
+  for (auto _ : state) world.Step();
 }
 BENCHMARK(BM_EngineFixedStepWithHero)->Unit(benchmark::kMicrosecond);
+
+// This thread's processor time in seconds: on a shared machine, wall time counts the
+// others' work too.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The two side by side in one run, in turns of 50 steps so that a drifting machine speed
+// touches both alike: ratio = engine step / bare Box2D step (the target is at most 1.2).
+void BM_EngineStepOverBox2DStep(benchmark::State& state) {
+  EngineWorld engine;
+  RawWorld raw;
+  constexpr int Turn = 50;
+  double engineTime = 0, rawTime = 0;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    double t0 = ThreadSeconds();
+    for (int i = 0; i < Turn; ++i) engine.Step();
+    double t1 = ThreadSeconds();
+    for (int i = 0; i < Turn; ++i) raw.Step();
+    double t2 = ThreadSeconds();
+    engineTime += t1 - t0;
+    rawTime += t2 - t1;
+    steps += Turn;
+  }
+  state.counters["engine_us"] = engineTime * 1e6 / static_cast<double>(steps);
+  state.counters["box2d_us"] = rawTime * 1e6 / static_cast<double>(steps);
+  state.counters["ratio"] = engineTime / rawTime;
+}
+BENCHMARK(BM_EngineStepOverBox2DStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One neighbour probe of the kind the blocks make while a level is tiled, in a level of 1,000
 // fixed blocks: a level tiles with two probes per block, so one must not cost a sweep of all.

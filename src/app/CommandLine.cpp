@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "app/Options.h"
+
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "app/GameRegistry.h"
 #include "app/Subcommand.h"
 #include "app/WindowHost.h"
+#include "game/progress/LevelCatalogue.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -57,6 +61,11 @@ std::vector<std::string> AdModes() {
 }
 
 int RunGame(const CommonOptions& options, const GameOptions& game) {
+  const auto startedAt = std::chrono::steady_clock::now();
+  auto logStartTime = [startedAt](const char* where) {
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - startedAt;
+    platform::Log::Info(fmt::format("start to first frame ({}): {:.1f} ms", where, took.count()));
+  };
   const bool headless = game.headless;
   const int64_t frames = game.frames;
   ApplyLogLevel(options);
@@ -79,6 +88,8 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
   auto audio = platform::AudioSystem::Start(engine);
 
   try {
+    // A game that cannot play a level it lists says so now, rather than when it gets there.
+    game::LevelCatalogue::LoadDefault();
     engine.LoadSceneNow("Menu");
   } catch (const std::exception& e) {
     platform::Log::Error(fmt::format("cannot start: {}", e.what()));
@@ -94,6 +105,7 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
     window.fullscreen = game.fullscreen;
     window.softwareRenderer = game.renderer == "software";
     window.frames = frames;
+    window.firstFrameShown = [&] { logStartTime("window"); };
     std::string why;
     if (RunInWindow(engine, window, g_Interrupted, why)) return 0;
     platform::Log::Info(fmt::format("no display ({}): running headless (stop with Ctrl-C)", why));
@@ -103,6 +115,7 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
   for (int64_t frame = 0; !engine.QuitRequested() && (frames <= 0 || frame < frames); ++frame) {
     if (g_Interrupted) engine.Quit();
     engine.Run(1);
+    if (frame == 0) logStartTime("headless");
   }
   if (!engine.QuitRequested()) engine.Quit();
   return 0;
@@ -123,9 +136,9 @@ int RunCommandLine(int argc, char** argv) {
                              ROLLHOP_SOURCE_DATA_DIR, ROLLHOP_INSTALL_DATA_DIR));
   cli.add_option("--store", options.storeFile,
                  "persistent store file (default: $XDG_DATA_HOME/rollhop/store.sqlite3)");
-  cli.add_option("--seed", options.seed, "seed of the game's random numbers")->each([&](const std::string&) {
-    options.seedGiven = true;
-  });
+  cli.add_option("--seed", options.seed, "seed of the game's random numbers (0 to 2^64-1)")
+      ->check(Unsigned64())
+      ->each([&](const std::string&) { options.seedGiven = true; });
   cli.add_option("--log-level", options.logLevel, "least level written to stderr (default: info for the game, error for the tools)")
       ->check(CLI::IsMember({"info", "error", "exception"}))
       ->each([&](const std::string&) { options.logLevelGiven = true; });
@@ -136,8 +149,8 @@ int RunCommandLine(int argc, char** argv) {
   cli.add_flag("--fullscreen", game.fullscreen, "start full screen (F11 switches)");
   cli.add_option("--renderer", game.renderer, "auto: the GPU when there is one; software: always the CPU")
       ->check(CLI::IsMember({"auto", "software"}));
-  cli.add_option("--frames", game.frames, "run this many frames, then exit (headless: as fast as possible)")
-      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", game.frames, "run this many frames, then exit (headless: as fast as possible; 0 to 1000000000)")
+      ->check(WholeIn(0, 1'000'000'000));
 
   std::vector<std::pair<CLI::App*, Subcommand*>> commands;
   for (auto& command : Subcommands()) {
@@ -158,6 +171,13 @@ int RunCommandLine(int argc, char** argv) {
   } catch (const DataDirError& e) {
     std::cerr << e.what() << "\n";
     return 2;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "rollhop: out of memory\n";
+    return 1;
+  } catch (const std::exception& e) {
+    // Whatever a command let through still ends as a message, not an abort.
+    std::cerr << "rollhop: " << e.what() << "\n";
+    return 1;
   }
 }
 

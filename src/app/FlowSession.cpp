@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <nlohmann/json.hpp>
 
 #include "game/flow/StateGraphManager.h"
 #include "game/progress/DataStorage.h"
@@ -16,9 +17,11 @@
 #include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelImporter.h"
 #include "game/progress/LevelManager.h"
+#include "game/progress/LevelObjectKinds.h"
 #include "game/progress/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/json/Json.h"
 #include "platform/graph/EventBus.h"
 #include "platform/graph/StateMachine.h"
 #include "platform/ui/PointerHandler.h"
@@ -41,16 +44,18 @@ FlowSession::~FlowSession() {
   platform::EventBus::Unregister(platform::EventHooks::Custom, m_Listener);
 }
 
-void FlowSession::OpenMenu(int number, game::GameMode mode, const std::optional<game::LevelInfo>& only) {
+void FlowSession::OpenMenu(const LevelChoice& choice, game::GameMode mode) {
   m_Engine.LoadSceneNow("Menu");
-  if (only) {
+  if (choice.levels) {
     LevelManager& levels = LevelManager::Instance();
-    levels.levels = {*only};
-    levels.tutorialLevels = 0;
+    levels.levels = *choice.levels;
+    levels.tutorialLevels = choice.tutorialLevels;
   }
-  game::DataStorage::SetLevel(number);
+  if (choice.number > 0) game::DataStorage::SetLevel(choice.number);
   GameStatus::Instance().Mode = mode;
 }
+
+void FlowSession::OpenMenu(int number, game::GameMode mode) { OpenMenu(LevelChoice{number, std::nullopt, 0}, mode); }
 
 void FlowSession::StartLevel(double maxSeconds) {
   Step();
@@ -147,25 +152,59 @@ double FlowSession::PlaySeconds() const {
 
 int64_t FlowSession::PlayStep() const { return std::llround(PlaySeconds() / m_Engine.FixedDeltaTime()); }
 
-int64_t TapStep(double seconds, double stepSeconds) {
-  // The float step is a hair short of 0.02 s; summed over steps it would put a tap at 2.06 s
-  // one step late.
-  const double step = std::round(stepSeconds * 1e7) / 1e7;
-  return static_cast<int64_t>(std::ceil(seconds / step - 1e-6));
-}
-
 std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }
 
-LevelChoice ChooseLevel(const std::string& level) {
+namespace {
+
+// A map with mistakes fails here with its own message (every mistake, by file, object and
+// field) rather than as a level that never starts.
+void CheckMap(const std::string& levelName) {
+  game::LevelImporter::ImportFile(game::LevelImporter::LevelFile(levelName), *game::LevelObjectKinds::Default());
+}
+
+}  // namespace
+
+game::LevelCatalogue LoadCatalogue(const std::filesystem::path& file) {
+  // The maps beside the file stand for their names before the catalogue checks them.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw std::invalid_argument(fmt::format("{}: no such catalogue file", file.string()));
+  nlohmann::json doc = nlohmann::json::parse(platform::ReadTextFile(file), nullptr, false);
+  if (doc.is_object() && doc.contains("levels") && doc["levels"].is_array())
+    for (const auto& entry : doc["levels"])
+      if (entry.is_object() && entry.contains("level") && entry["level"].is_string()) {
+        const std::string name = entry["level"];
+        std::filesystem::path beside = file.parent_path() / (name + ".tmj");
+        if (std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }) &&
+            !name.empty() && std::filesystem::is_regular_file(beside, ec))
+          game::LevelImporter::UseMapFile(name, beside);
+      }
+  return game::LevelCatalogue::Load(file);
+}
+
+LevelChoice ChooseLevel(const std::string& level, const std::filesystem::path& catalogueFile) {
+  if (!catalogueFile.empty()) {
+    game::LevelCatalogue catalogue = LoadCatalogue(catalogueFile);
+    std::optional<int> number = catalogue.Find(level);
+    if (!number)
+      throw std::invalid_argument(fmt::format("'{}' is not a level of {} (a name, a map name or 1 to {})", level,
+                                              catalogueFile.string(), catalogue.LevelCount()));
+    CheckMap(catalogue.Level(*number).level);
+    return {*number, catalogue.Levels(), catalogue.TutorialLevels()};
+  }
   const bool isFile = level.size() > 4 && level.ends_with(".tmj");
   if (!isFile) {
     game::LevelCatalogue catalogue = game::LevelCatalogue::LoadDefault();
-    if (std::optional<int> number = catalogue.Find(level)) return {*number, std::nullopt};
+    if (std::optional<int> number = catalogue.Find(level)) {
+      CheckMap(catalogue.Level(*number).level);
+      return {*number, std::nullopt, 0};
+    }
   }
   game::LevelInfo info;
   if (isFile) {
     std::filesystem::path file(level);
-    if (!std::filesystem::is_regular_file(file)) throw std::invalid_argument(fmt::format("{}: no such map file", level));
+    // What is there but is no file is refused by the reader, by name.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) throw std::invalid_argument(fmt::format("{}: no such map file", level));
     // A level name of its own, so that the map is imported from this file and not looked up.
     info.level = "file-" + file.stem().string();
     for (char& c : info.level)
@@ -180,7 +219,8 @@ LevelChoice ChooseLevel(const std::string& level) {
     info.level = level;
     info.name = level;
   }
-  return {1, info};
+  CheckMap(info.level);
+  return {1, std::vector<game::LevelInfo>{info}, 0};
 }
 
 }  // namespace app

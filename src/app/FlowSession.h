@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/progress/GameMode.h"
+#include "game/progress/LevelCatalogue.h"
 #include "game/progress/LevelInfo.h"
 
 namespace platform {
@@ -29,9 +31,10 @@ class FlowSession {
   FlowSession(const FlowSession&) = delete;
   FlowSession& operator=(const FlowSession&) = delete;
 
-  /// Opens the menu with catalogue level `number` saved as the next to play, in `mode`. With
-  /// `only`, the catalogue holds that one level instead (a map outside the catalogue).
-  void OpenMenu(int number, game::GameMode mode, const std::optional<game::LevelInfo>& only = std::nullopt);
+  /// Opens the menu with level `number` of the choice's levels saved as the next to play (0:
+  /// the store's as it is), in `mode`.
+  void OpenMenu(const struct LevelChoice& choice, game::GameMode mode);
+  void OpenMenu(int number, game::GameMode mode);
   /// Taps from the menu into the level and steps until play begins (a tutorial that opens as
   /// play begins counts); throws std::runtime_error naming the state reached otherwise.
   void StartLevel(double maxSeconds = 30);
@@ -73,17 +76,19 @@ class FlowSession {
   int m_Listener = 0;
 };
 
-/// The step of play on which a tap given in seconds of play is made: the first whose time
-/// (steps × the step as written, 0.02 s, not its float value) reaches it. A tap made on step
-/// k acts on step k + 1.
-int64_t TapStep(double seconds, double stepSeconds);
-
-/// Catalogue level `level` (its name, map name or number) or, for a map outside the catalogue
-/// (a name in data/levels or a .tmj file), a one-level catalogue entry for it.
+/// A level to play and the levels it is played among: the game's catalogue when `levels` is
+/// empty, else these (another catalogue, or one map on its own).
 struct LevelChoice {
   int number = 1;
-  std::optional<game::LevelInfo> only;
+  std::optional<std::vector<game::LevelInfo>> levels;
+  int tutorialLevels = 0;
 };
-LevelChoice ChooseLevel(const std::string& level);
+
+/// A catalogue file anywhere, its maps looked up beside it first, then in data/levels.
+game::LevelCatalogue LoadCatalogue(const std::filesystem::path& file);
+/// Level `level` of `catalogue` (its name, map name or number): by default the game's
+/// catalogue, where a map outside it (a name in data/levels or a .tmj file) is played on its
+/// own as a one-level catalogue. Throws std::invalid_argument naming what is not found.
+LevelChoice ChooseLevel(const std::string& level, const std::filesystem::path& catalogue = {});
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/FlowSession.h"
+#include "app/Options.h"
 #include "app/PlayScript.h"
 #include "app/Subcommand.h"
 #include "app/WindowHost.h"
@@ -38,9 +39,10 @@ class PlayCommand : public Subcommand {
   void Configure(CLI::App& command) override {
     command.add_option("--script", m_Script, "JSON list of steps; see docs/levels.md")->required();
     command.add_option("--level", m_Level, "the level saved as the next to play before the menu opens (1 or more)")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeIn(1, 1'000'000));
     command.add_flag("--window", m_Window, "play in a window, in real time, instead of headless");
     command.add_flag("--online", m_Online, "let the game's connection probe reach the network (default: offline)");
+    command.add_option("--catalogue", m_Catalogue, "a catalogue file of its own (its maps beside it or in data/levels) instead of the game's");
   }
 
   int Run(const CommonOptions& options) override {
@@ -71,8 +73,13 @@ class PlayCommand : public Subcommand {
  private:
   int Play(platform::Engine& engine, std::vector<ScriptStep> steps) {
     FlowSession session(engine);
-    engine.LoadSceneNow("Menu");
-    if (m_Level > 0) game::DataStorage::SetLevel(m_Level);
+    LevelChoice choice;
+    if (!m_Catalogue.empty()) {
+      game::LevelCatalogue catalogue = LoadCatalogue(m_Catalogue);
+      choice = {0, catalogue.Levels(), catalogue.TutorialLevels()};
+    }
+    choice.number = m_Level;
+    session.OpenMenu(choice, game::GameMode::Regular);
     auto shoot = [&engine](const std::string& file) {
       auto graphics = platform::Graphics::Offscreen(1280, 720);
       platform::SceneRenderer renderer(*graphics);
@@ -102,6 +109,7 @@ class PlayCommand : public Subcommand {
   int m_Level = 0;
   bool m_Window = false;
   bool m_Online = false;
+  std::string m_Catalogue;
 };
 
 const bool registered = RegisterSubcommand(std::make_unique<PlayCommand>());

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "app/Options.h"
 #include "app/Subcommand.h"
 #include "game/level_objects/zones/PushForward.h"
 #include "game/level_objects/zones/PushImpulseTrigger.h"
@@ -186,7 +187,7 @@ class RenderLevelCommand : public Subcommand {
   void Configure(CLI::App& command) override {
     command.add_option("level", m_Level, "level name (data/levels/NAME.tmj) or path of a .tmj map")->required();
     command.add_option("--out", m_Out, "PNG file to write")->required();
-    command.add_option("--cell", m_Cell, "pixels per cell (4 to 64)")->check(CLI::Range(4, 64));
+    command.add_option("--cell", m_Cell, "pixels per cell (4 to 64)")->check(WholeIn(4, 64));
     command.add_option("--mode", m_Mode, "the block groups to show as built: regular, rewarded or hard")
         ->check(CLI::IsMember({"regular", "rewarded", "hard"}));
     command.add_flag("--legend", m_PrintLegend, "also print the legend's counts to standard output");
@@ -237,6 +238,8 @@ class RenderLevelCommand : public Subcommand {
     return rows;
   }
 
+  static constexpr int MaxPicturePixels = 16384;
+
   platform::SoftwareCanvas Draw(const game::ImportedLevel& level, const game::LevelObjectKinds& kinds,
                                 const Legend& legend) {
     // The picture covers the map and everything placed outside it, with a cell to spare.
@@ -253,7 +256,12 @@ class RenderLevelCommand : public Subcommand {
     std::vector<const platform::Json*> descs;
     CollectObjectDescs(*level.templateDocument, descs);
     if (descs.size() != level.objects.size()) throw std::logic_error("the level's template does not match its objects");
-    const int mapWidth = static_cast<int>((maxX - minX) * cell), mapHeight = static_cast<int>((maxY - minY) * cell);
+    // Sizes past what a picture can hold are refused by the map's name, before any cast.
+    const double width = (static_cast<double>(maxX) - minX) * cell, height = (static_cast<double>(maxY) - minY) * cell;
+    if (width > MaxPicturePixels || height > MaxPicturePixels)
+      throw std::runtime_error(fmt::format("{}: the picture would be {:.0f} x {:.0f} px, more than {} px a side; try a smaller --cell",
+                                           level.file, width, height, MaxPicturePixels));
+    const int mapWidth = static_cast<int>(width), mapHeight = static_cast<int>(height);
     const int legendHeight = LegendTop + LegendRow * static_cast<int>(legend.counts.size() + 2);
     platform::SoftwareCanvas canvas(mapWidth + LegendWidth, std::max(mapHeight, legendHeight));
     const View view{{minX, maxY}, cell};

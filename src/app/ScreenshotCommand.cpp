@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/LevelHarness.h"
+#include "app/Options.h"
 #include "app/Screens.h"
 #include "app/Subcommand.h"
 #include "game/hero/HeroPhysics.h"
@@ -55,8 +56,9 @@ class ScreenshotCommand : public Subcommand {
     std::string screens;
     for (const std::string& name : ScreenNames()) screens += fmt::format("\n  {}: {}", name, DescribeScreen(name));
     command.add_option("--screen", m_Screen, "what to show:" + screens)->check(CLI::IsMember(ScreenNames()));
-    command.add_option("--at", m_At, "seconds of play at which the frame is taken (0 to 3600)")->check(CLI::Range(0.0, 3600.0));
+    command.add_option("--at", m_At, "seconds of play at which the frame is taken (0 to 3600)")->check(NumberIn(0, 3600));
     command.add_option("--taps", m_Taps, "seconds of play of the taps, comma-separated");
+    command.add_option("--taps-file", m_TapsFile, "a file of taps: seconds of play separated by commas, spaces or lines");
     command.add_option("--mode", m_Mode, "the block groups to build: regular, rewarded or hard")
         ->check(CLI::IsMember({"regular", "rewarded", "hard"}));
     command.add_option("--size", m_Size, "picture size in pixels, WIDTHxHEIGHT (default 1280x720)");
@@ -88,7 +90,7 @@ class ScreenshotCommand : public Subcommand {
     platform::Canvas::SetSafeInsets(insets);
     std::vector<double> taps;
     try {
-      taps = ParseTaps(m_Taps);
+      taps = ReadTaps(m_Taps, m_TapsFile);
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
       return 2;
@@ -119,7 +121,7 @@ class ScreenshotCommand : public Subcommand {
   }
 
  private:
-  std::string m_Level = "1", m_Taps, m_Out;
+  std::string m_Level = "1", m_Taps, m_TapsFile, m_Out;
   std::string m_Screen = "play";
   std::string m_Insets;
   std::string m_Mode = "regular";

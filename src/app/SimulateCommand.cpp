@@ -14,6 +14,7 @@
 
 #include "app/FlowSession.h"
 #include "app/LevelHarness.h"
+#include "app/Options.h"
 #include "app/Subcommand.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/hero/HeroCheckpoint.h"
@@ -60,18 +61,20 @@ class SimulateCommand : public Subcommand {
     command.add_option("level", m_Level, "catalogue level (name, map name or number), map name (data/levels/NAME.tmj) or .tmj path")
         ->required();
     command.add_option("--taps", m_Taps, "seconds of play of the taps, comma-separated (e.g. 0.5,1.2)");
+    command.add_option("--taps-file", m_TapsFile, "a file of taps: seconds of play separated by commas, spaces or lines");
     command.add_option("--mode", m_Mode, "the block groups to build: regular, rewarded or hard")
         ->check(CLI::IsMember({"regular", "rewarded", "hard"}));
     command.add_option("--until", m_Until, "exit: play on after hits until the exit (the default); hit: stop at the first hit")
         ->check(CLI::IsMember({"exit", "hit"}));
     command.add_option("--max-seconds", m_MaxSeconds, "seconds of play after which the run stops (1 to 3600)")
-        ->check(CLI::Range(1.0, 3600.0));
+        ->check(NumberIn(1, 3600));
+    command.add_option("--catalogue", m_Catalogue, "a catalogue file of its own (its maps beside it or in data/levels) instead of the game's");
   }
 
   int Run(const CommonOptions& options) override {
     std::vector<double> taps;
     try {
-      taps = ParseTaps(m_Taps);
+      taps = ReadTaps(m_Taps, m_TapsFile);
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
       return 2;
@@ -89,8 +92,8 @@ class SimulateCommand : public Subcommand {
  private:
   Json Simulate(platform::Engine& engine, const std::vector<double>& taps) {
     FlowSession session(engine);
-    LevelChoice choice = ChooseLevel(m_Level);
-    session.OpenMenu(choice.number, ParseMode(m_Mode), choice.only);
+    LevelChoice choice = ChooseLevel(m_Level, m_Catalogue);
+    session.OpenMenu(choice, ParseMode(m_Mode));
     session.StartLevel();
 
     GameStatus& status = GameStatus::Instance();
@@ -116,7 +119,7 @@ class SimulateCommand : public Subcommand {
       if (m_Until == "hit" && !hits.empty()) break;
       session.DeclineWhatIsAsked();
       // A tap acts on the next physics step, as the player's does.
-      while (nextTap < taps.size() && TapStep(taps[nextTap], dt) <= session.PlayStep()) {
+      while (nextTap < taps.size() && taps[nextTap] <= playSeconds() + 1e-9) {
         session.Tap();
         ++nextTap;
       }
@@ -167,9 +170,10 @@ class SimulateCommand : public Subcommand {
   }
 
   std::string m_Level;
-  std::string m_Taps;
+  std::string m_Taps, m_TapsFile;
   std::string m_Mode = "regular";
   std::string m_Until = "exit";
+  std::string m_Catalogue;
   double m_MaxSeconds = 60;
 };
 

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -31,6 +32,13 @@ class ProgressLine {
   std::string m_What;
   std::chrono::steady_clock::time_point m_Last = std::chrono::steady_clock::now();
 };
+
+// A time that `simulate --taps` makes on step `step`: half a step before it, clear of the
+// float rounding of the steps' sum.
+double TapSeconds(int64_t step, double stepSeconds) {
+  const double nominal = std::round(stepSeconds * 1e7) / 1e7;
+  return step == 0 ? 0.0 : (static_cast<double>(step) - 0.5) * nominal;
+}
 
 // `rollhop solve LEVEL`: searches tap plans for the level through the game's real flow and
 // prints one that reaches the exit, or says that none was found within the search's bound.
@@ -92,7 +100,7 @@ class SolveCommand : public Subcommand {
                                solution.exitStep);
       std::string seconds, steps;
       for (int64_t t : solution.taps) {
-        seconds += fmt::format("{}{:.2f}", seconds.empty() ? "" : ",", static_cast<double>(t) * dt);
+        seconds += fmt::format("{}{:.2f}", seconds.empty() ? "" : ",", TapSeconds(t, dt));
         steps += fmt::format("{}{}", steps.empty() ? "" : ",", t);
       }
       std::cout << "taps (s): " << (seconds.empty() ? "none" : seconds) << "\n";

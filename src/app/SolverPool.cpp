@@ -406,7 +406,7 @@ SolverPool::SolverPool(EngineFactory factory, const std::string& level, game::Ga
       engine = factory();
       LevelChoice choice = ChooseLevel(level);
       session = std::make_unique<FlowSession>(*engine);
-      session->OpenMenu(choice.number, mode, choice.only);
+      session->OpenMenu(choice, mode);
       session->StartLevel();
       exits = ExitCentres(*engine);
     } catch (const std::exception& e) {

@@ -35,7 +35,7 @@ class SoundsCommand final : public Subcommand {
       std::cerr << fmt::format("cannot make {}: {}\n", m_Out, ec.message());
       return 1;
     }
-    int failures = 0;
+    int failures = 0, written = 0;
     for (const char* folder : {"sounds", "music"}) {
       for (const std::string& name : Names(data / folder)) {
         std::string clipName = fmt::format("{}/{}", folder, name);
@@ -44,11 +44,16 @@ class SoundsCommand final : public Subcommand {
           auto file = std::filesystem::path(m_Out) / fmt::format("{}-{}.wav", folder, name);
           platform::WriteWaveFile(*clip, file);
           std::cout << fmt::format("{}  {:.2f} s\n", file.string(), clip->Length());
+          ++written;
         } catch (const std::exception& e) {
           std::cerr << e.what() << "\n";
           ++failures;
         }
       }
+    }
+    if (written == 0 && failures == 0) {
+      std::cerr << fmt::format("no sounds or music to write: {} has no sounds/*.json or music/*.json\n", data.string());
+      return 1;
     }
     return failures == 0 ? 0 : 1;
   }

@@ -56,6 +56,7 @@ bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const s
     engine.Tick();
     renderer.Draw(engine);
     graphics.Present();
+    if (frame == 0 && options.firstFrameShown) options.firstFrameShown();
     // Without vsync (the software renderer) the frame rate is the engine's to keep; a window
     // in the background needs few frames.
     int fps = away ? 15 : engine.TargetFrameRate();

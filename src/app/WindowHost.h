@@ -17,6 +17,8 @@ struct WindowOptions {
   int64_t frames = 0;
   /// Called before each frame; false ends the run (a scripted session that is over).
   std::function<bool()> beforeFrame;
+  /// Called once the first frame is on screen.
+  std::function<void()> firstFrameShown;
 };
 
 /// Runs the engine in a window until the player or `interrupted` ends it: input goes to the

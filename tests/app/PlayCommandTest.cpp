@@ -42,7 +42,10 @@ class PlayCommandTest : public ::testing::Test {
     std::ofstream(file) << "[" << steps << "]";
     return file;
   }
-  int Run(const std::string& args) { return app_test::RunRollhop("play", args, dir, out, err); }
+  // On the tests' own catalogue, whose first level is finished by a tap at 3.2 s.
+  int Run(const std::string& args) {
+    return app_test::RunRollhop("play", "--catalogue '" ROLLHOP_TEST_CATALOGUE "' " + args, dir, out, err);
+  }
   static std::string Read(const fs::path& file) { return app_test::ReadFile(file); }
   std::optional<int32_t> Stored(const fs::path& store, const char* key) {
     auto opened = platform::SqliteStore::Open(store);
@@ -151,8 +154,8 @@ TEST_F(PlayCommandTest, AGameKilledOutrightKeepsEveryLevelItSaved) {
   if (pid == 0) {
     std::freopen(output.c_str(), "w", stdout);
     std::freopen("/dev/null", "w", stderr);
-    ::execl(Rollhop().c_str(), "rollhop", "play", "--store", store.c_str(), "--script", script.c_str(),
-            static_cast<char*>(nullptr));
+    ::execl(Rollhop().c_str(), "rollhop", "play", "--catalogue", ROLLHOP_TEST_CATALOGUE, "--store", store.c_str(), "--script",
+            script.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // Killed once the game is playing the level after the one it saved.

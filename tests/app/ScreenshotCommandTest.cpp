@@ -62,7 +62,7 @@ TEST_F(ScreenshotCommandTest, EveryScreenShapeGetsAWholePicture) {
   for (const char* size : {"640x480", "1280x720", "1170x540"}) {
     SCOPED_TRACE(size);
     fs::path file = dir / (std::string(size) + ".png");
-    ASSERT_EQ(Run(std::string("level01 --at 1 --size ") + size + " --out '" + file.string() + "'"), 0) << said;
+    ASSERT_EQ(Run(std::string("forest01 --at 1 --size ") + size + " --out '" + file.string() + "'"), 0) << said;
     // The hero is in the picture, whatever its shape.
     std::smatch m;
     ASSERT_TRUE(std::regex_search(said, m, std::regex(R"(hero at \((-?\d+), (-?\d+)\) px)"))) << said;
@@ -78,16 +78,16 @@ TEST_F(ScreenshotCommandTest, EveryScreenShapeGetsAWholePicture) {
 // Each screen is reached and drawn over the level: the picture differs from play, and the
 // same screen comes out the same twice.
 TEST_F(ScreenshotCommandTest, EveryScreenIsReachedAndDrawnTheSameEachTime) {
-  ASSERT_EQ(Run("level01 --size 320x180 --out '" + (dir / "play.png").string() + "'"), 0) << said;
+  ASSERT_EQ(Run("forest01 --size 320x180 --out '" + (dir / "play.png").string() + "'"), 0) << said;
   for (const char* screen : {"menu", "menu-settings", "intro", "tutorial", "pause", "level-end", "rewarded", "ad-error",
                              "no-internet", "disable-ads", "thank-you", "last-level"}) {
     SCOPED_TRACE(screen);
     fs::path file = dir / (std::string(screen) + ".png");
-    ASSERT_EQ(Run(std::string("level01 --size 320x180 --screen ") + screen + " --out '" + file.string() + "'"), 0) << said;
+    ASSERT_EQ(Run(std::string("forest01 --size 320x180 --screen ") + screen + " --out '" + file.string() + "'"), 0) << said;
     EXPECT_NE(said.find(screen), std::string::npos) << said;
     EXPECT_NE(Bytes(file), Bytes(dir / "play.png"));
   }
-  ASSERT_EQ(Run("level01 --size 320x180 --screen level-end --out '" + (dir / "again.png").string() + "'"), 0) << said;
+  ASSERT_EQ(Run("forest01 --size 320x180 --screen level-end --out '" + (dir / "again.png").string() + "'"), 0) << said;
   EXPECT_EQ(Bytes(dir / "again.png"), Bytes(dir / "level-end.png"));
 }
 

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -83,6 +85,20 @@ class SimulateCommandTest : public ::testing::Test {
     return file;
   }
 
+  // The tests' own catalogue, whose first level is finished by a tap at 3.2 s.
+  static std::string Catalogue() { return "'" ROLLHOP_TEST_CATALOGUE "'"; }
+
+  // The hazard level with a block off the grid and a type in the wrong case.
+  fs::path WriteBrokenLevel() {
+    Json map = Json::parse(Read(WriteHazardLevel()));
+    Json& objects = map["layers"][0]["objects"];
+    objects[0]["x"] = 40;
+    objects[2]["type"] = "hazard";
+    fs::path file = dir / "broken.tmj";
+    std::ofstream(file) << map.dump();
+    return file;
+  }
+
   int Run(const std::string& args) { return app_test::RunRollhop("simulate", args, dir, out, err); }
   static std::string Read(const fs::path& file) { return app_test::ReadFile(file); }
 
@@ -91,9 +107,9 @@ class SimulateCommandTest : public ::testing::Test {
 };
 
 TEST_F(SimulateCommandTest, ACatalogueLevelPlayedTwiceGivesTheSameReportToTheBit) {
-  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  ASSERT_EQ(Run("first --catalogue " + Catalogue() + " --taps 3.2 --max-seconds 30"), 0) << err;
   std::string first = out;
-  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  ASSERT_EQ(Run("first --catalogue " + Catalogue() + " --taps 3.2 --max-seconds 30"), 0) << err;
   EXPECT_EQ(out, first);
   Json report = Json::parse(first);
   EXPECT_TRUE(report["reachedExit"]);
@@ -105,7 +121,7 @@ TEST_F(SimulateCommandTest, ACatalogueLevelPlayedTwiceGivesTheSameReportToTheBit
   EXPECT_NEAR(path[1][0].get<double>() - path[0][0].get<double>(), 0.1, 1e-9) << "sampled every 0.1 s";
   EXPECT_NEAR(path.back()[0].get<double>(), report["time"].get<double>(), 0.1);
 
-  ASSERT_EQ(Run("level01 --max-seconds 30"), 0) << err;
+  ASSERT_EQ(Run("first --catalogue " + Catalogue() + " --max-seconds 30"), 0) << err;
   EXPECT_NE(out, first) << "other taps, another run";
   EXPECT_FALSE(Json::parse(out)["reachedExit"]);
 }
@@ -158,7 +174,7 @@ TEST_F(SimulateCommandTest, NamesWhatHitTheHero) {
 }
 
 TEST_F(SimulateCommandTest, AFinishedLevelReportsTheLevelEndsCounts) {
-  ASSERT_EQ(Run("level01 --taps 3.2 --max-seconds 30"), 0) << err;
+  ASSERT_EQ(Run("first --catalogue " + Catalogue() + " --taps 3.2 --max-seconds 30"), 0) << err;
   Json report = Json::parse(out);
   ASSERT_TRUE(report["reachedExit"]) << out;
   EXPECT_EQ(report["deaths"], 0);
@@ -185,21 +201,47 @@ TEST_F(SimulateCommandTest, TheModeChoosesTheLayoutThatIsBuilt) {
   }
 }
 
+// The worked example of docs/levels.md stands on ground in every layout (its floor is in a
+// layer that all of them have), and one tap takes it over the wall to the exit.
+TEST_F(SimulateCommandTest, TheDocumentedWorkedExamplePlaysInEveryLayout) {
+  std::string level = "'" + (app_test::DocsDir() / "worked-example.tmj").string() + "'";
+  for (const char* mode : {"regular", "rewarded", "hard"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(Run(level + " --mode " + mode + " --until hit --max-seconds 5"), 0) << err;
+    Json idle = Json::parse(out);
+    EXPECT_TRUE(idle["hit"].is_null()) << idle["hit"];
+    double lowest = 1e9;
+    for (const Json& s : idle["path"]) lowest = std::min(lowest, s[2].get<double>());
+    EXPECT_GT(lowest, 2.3) << "the hero's centre stays above the floor's top (y 2)";
+    EXPECT_FALSE(idle["reachedExit"]) << "without a tap the jump block's side stops the hero";
+
+    ASSERT_EQ(Run(level + " --mode " + mode + " --taps 2.6 --max-seconds 15"), 0) << err;
+    Json played = Json::parse(out);
+    EXPECT_TRUE(played["reachedExit"]) << out;
+    EXPECT_TRUE(played["hits"].empty()) << played["hits"];
+  }
+}
+
 TEST_F(SimulateCommandTest, BadInputFailsWithAMessage) {
   struct Case {
-    const char* args;
+    std::string args;
     int code;
-    const char* message;
+    std::vector<std::string> lines;  // each in the message
   };
   const Case cases[] = {
-      {"level01 --taps 1,soon", 2, "'soon' is not a time"},
-      {"level01 --taps -1", 2, "is not a time"},
-      {"no-such-level", 1, "no-such-level"},
+      {"level01 --taps 1,soon", 2, {"'soon' is not a time"}},
+      {"level01 --taps -1", 2, {"is not a time"}},
+      {"no-such-level", 1, {"no-such-level"}},
+      // Every mistake of the map, not a level that never starts.
+      {"'" + WriteBrokenLevel().string() + "'", 1,
+       {"broken.tmj: object '#1', field 'x': 40 px is not on a cell edge (multiples of 32 px)\n",
+        "broken.tmj: object '#3' (Spikes), field 'type': unknown object type 'hazard'; did you mean 'Hazard'?"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     EXPECT_EQ(Run(c.args), c.code);
-    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    for (const std::string& line : c.lines) EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find("did not start"), std::string::npos) << err;
     EXPECT_TRUE(out.empty());
   }
 }

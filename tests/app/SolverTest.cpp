@@ -76,7 +76,7 @@ TEST(SolverTest, AWallNoJumpClearsIsUnsolvedWithinTheBoundAndSaysHowCloseItCame)
   EXPECT_NE(solution.why.find("units from the exit"), std::string::npos) << solution.why;
 }
 
-TEST(SolverTest, ALevelThatDoesNotStartFailsSayingWhereTheGameStopped) {
+TEST(SolverTest, ABrokenMapFailsWithTheStartUpsMessageNamingIt) {
   FixtureDir dir("solver-broken");
   const auto file = dir.Path() / "broken.tmj";
   std::ofstream(file) << "{\"type\": \"map\"";
@@ -84,7 +84,7 @@ TEST(SolverTest, ALevelThatDoesNotStartFailsSayingWhereTheGameStopped) {
     app::SolverPool pool(ToolEngine, file.string(), game::GameMode::Regular, 2);
     FAIL() << "a broken map started";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("did not start"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("broken.tmj: malformed JSON"), std::string::npos) << e.what();
   }
 }
 

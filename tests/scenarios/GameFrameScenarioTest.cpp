@@ -22,7 +22,8 @@ class GameFrameScenarioTest : public testing_support::EngineFixture {
  protected:
   GameFrameScenarioTest() {
     app::RegisterGameComponents();
-    app::PlayThroughFlow(engine(), 2, game::GameMode::Regular);
+    // A long level with a push zone: the hero reaches full speed in it.
+    app::PlayThroughFlow(engine(), app::CatalogueNumber("level02"), game::GameMode::Regular);
     renderer.OverrideEffects(&plain);
   }
   platform::PngImage Frame() {

@@ -1,4 +1,5 @@
-// The whole game through its real graph and scenes, driven as a player drives it.
+// The whole game through its real graph and scenes, driven as a player drives it, on the tests'
+// own catalogue: a tutorial, then two levels with a rewarded layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +62,8 @@ class GameSessionTest : public testing_support::EngineFixture {
   /// The menu, then a tap into catalogue level `level`, until play begins; online, the game's
   /// connection probe reads the page server.
   void Start(int level, bool online = false) {
-    session->OpenMenu(level, game::GameMode::Regular);
+    app::LevelChoice choice = app::ChooseLevel(std::to_string(level), ROLLHOP_TEST_CATALOGUE);
+    session->OpenMenu(choice, game::GameMode::Regular);
     if (online) {
       platform::WebRequests::SetOffline(false);
       InternetConnection::Instance().probeAddress = page.Url("/page");
@@ -114,7 +116,7 @@ class GameSessionTest : public testing_support::EngineFixture {
     size_t next = 0;
     while (!done()) {
       if (session->Now() > until) return false;
-      while (next < taps.size() && app::TapStep(taps[next], engine().FixedDeltaTime()) <= session->PlayStep()) {
+      while (next < taps.size() && taps[next] <= session->PlaySeconds() + 1e-9) {
         session->Tap();
         ++next;
       }
@@ -260,7 +262,7 @@ TEST_F(GameSessionTest, ABreakFromAdsTakenAtTheLevelEndDressesTheHeroAndHoldsBac
 
 TEST_F(GameSessionTest, AFreshStorePlaysTheLevelsInTurnCountingDeathsAndRespawningAtTheCheckpoint) {
   Start(1);
-  ASSERT_TRUE(PlayTaps({3.22}, [&] { return session->State() == "LevelEndMenu"; }));
+  ASSERT_TRUE(PlayTaps({3.2}, [&] { return session->State() == "LevelEndMenu"; }));
   LevelEndController::Totals first = LevelEndController::Instance().Counted();
   EXPECT_EQ(first.deaths, 0);
   ASSERT_TRUE(first.score.has_value());
@@ -271,7 +273,7 @@ TEST_F(GameSessionTest, AFreshStorePlaysTheLevelsInTurnCountingDeathsAndRespawni
   EXPECT_EQ(Level(), 2);
 
   // Past the checkpoint, onto the spikes: one death, and the hero back at the checkpoint.
-  ASSERT_TRUE(PlayTaps({2.02, 2.46, 2.53, 3.53, 4.40, 11.94, 12.11, 12.38}, [&] { return Visits("SpawnFinish") == 1; }));
+  ASSERT_TRUE(PlayTaps({2.0, 2.44, 2.53, 3.53, 4.38, 11.92, 12.11, 12.36}, [&] { return Visits("SpawnFinish") == 1; }));
   EXPECT_EQ(GameStatus::Instance().DeathCount, 1);
   EXPECT_NEAR(HeroPhysics::Instance().Position().x, 45.5, 0.05);
   EXPECT_NEAR(HeroPhysics::Instance().Position().y, 2.5, 0.05);
@@ -281,7 +283,7 @@ TEST_F(GameSessionTest, AFreshStorePlaysTheLevelsInTurnCountingDeathsAndRespawni
   Press("PauseButton");
   Press("RestartButton");
   ASSERT_TRUE(Reach("Play", 30)) << session->State();
-  ASSERT_TRUE(PlayTaps({2.02, 2.46, 2.53, 3.53, 4.42, 11.94, 12.11, 12.38}, [&] { return session->State() == "LevelEndMenu"; }));
+  ASSERT_TRUE(PlayTaps({2.0, 2.44, 2.53, 3.53, 4.40, 11.92, 12.11, 12.36}, [&] { return session->State() == "LevelEndMenu"; }));
   LevelEndController::Totals second = LevelEndController::Instance().Counted();
   EXPECT_EQ(second.deaths, 0) << "the restart counted afresh";
   ASSERT_TRUE(second.time.has_value());

@@ -221,4 +221,35 @@ TEST_F(LevelBuildTest, EveryCatalogueLevelBuildsInEveryMode) {
   }
 }
 
+// A hard-only block on a cell of a regular block, in a group inside the regular group: in
+// regular mode the cell keeps its tile, so no block stands there unseen.
+TEST_F(LevelBuildTest, AnInnerGroupSwitchedOffLeavesTheTilesOfBlocksThatStayOn) {
+  using level_scene::Json;
+  level_scene::MapWriter map;
+  auto props = [](bool regular, bool hard) {
+    return Json::array({{{"name", "isRegular"}, {"type", "bool"}, {"value", regular}},
+                        {{"name", "isRewarded"}, {"type", "bool"}, {"value", regular}},
+                        {{"name", "isHard"}, {"type", "bool"}, {"value", hard}}});
+  };
+  Json inner = {{"name", "HardOnly"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1},
+                {"properties", props(false, true)}, {"objects", Json::array({map.Rect("Block", 0, 0, 1, 1)})}};
+  Json outer = {{"name", "Ground"}, {"type", "group"}, {"visible", true}, {"opacity", 1}, {"properties", props(true, true)},
+                {"layers", Json::array({{{"name", "Floor"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1},
+                                         {"properties", props(true, true)},
+                                         {"objects", Json::array({map.Rect("Block", 0, 0, 4, 1), map.Point("HeroStart", 2, 1),
+                                                                  map.Rect("LevelEnd", 3, 1, 1, 1)})}},
+                                        inner})}};
+  Json doc = Json::parse(map.Map({}));
+  doc["layers"] = Json::array({outer});
+  WriteMap("nested", doc.dump());
+  levels->levels = {Entry("nested")};
+  for (game::GameMode mode : {game::GameMode::Regular, game::GameMode::Hard}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    LoadLevelScene();
+    status->Mode = mode;
+    levels->BuildLevel(1);
+    EXPECT_EQ(PaintedColumns(), (std::set<int>{0, 1, 2, 3}));
+  }
+}
+
 }  // namespace

@@ -33,7 +33,9 @@ void HeroHit2dCollision::RaiseHit(std::string what) {
 const std::string& HeroHit2dCollision::LastHit() { return LastHitRecord(); }
 
 void HeroFallGuard::FixedUpdate() {
-  if (!m_Bounds) {
+  // The bounds come with the level, built before the hero's first step: looked for once.
+  if (!m_Searched) {
+    m_Searched = true;
     platform::SceneObject* bounds = platform::Engine::Current().FindWithTag(ToString(Tag::LevelBounds));
     if (bounds) m_Bounds = bounds->GetComponent<platform::PolygonCollider2D>();
   }

@@ -31,6 +31,7 @@ class HeroFallGuard : public platform::Component {
 
  private:
   platform::Ref<platform::PolygonCollider2D> m_Bounds;
+  bool m_Searched = false;
   bool m_Out = false;
 };
 

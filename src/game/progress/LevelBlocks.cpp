@@ -1,5 +1,7 @@
 #include "game/progress/LevelBlocks.h"
 
+#include <vector>
+
 #include "game/progress/BlockGroup.h"
 #include "game/progress/GameMode.h"
 #include "game/progress/GameStatus.h"
@@ -24,10 +26,13 @@ GameMode LevelBlocks::ChosenMode() const {
 
 void LevelBlocks::TileAll() {
   GameMode mode = ChosenMode();
-  for (BlockGroup* group : GetObject().GetComponentsInChildren<BlockGroup>(true)) {
+  std::vector<BlockGroup*> groups = GetObject().GetComponentsInChildren<BlockGroup>(true);
+  // Every group that is off goes first: a group inside one that is on would otherwise take
+  // away, after the outer group painted them, cells that blocks staying on share with it.
+  for (BlockGroup* group : groups)
+    if (!group->IsOn(mode)) group->Off();
+  for (BlockGroup* group : groups)
     if (group->IsOn(mode)) group->TileMode();
-    else group->Off();
-  }
 }
 
 bool LevelBlocks::HasRewardedBlocks() const {

@@ -1,12 +1,16 @@
 #include "game/progress/LevelCatalogue.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "game/progress/LevelImporter.h"
 #include "game/utils/Errors.h"
 #include "platform/core/Engine.h"
 #include "platform/data/DataError.h"
 #include "platform/json/Json.h"
+#include "platform/render/Palette.h"
 
 namespace game {
 namespace {
@@ -18,6 +22,16 @@ class CatalogueContext final : public platform::ReadContext {
   void Defer(std::function<void()> fixup) override { fixup(); }
   bool TemplateExists(std::string_view name) override { return platform::Templates::Exists(name); }
 };
+
+// The worlds a catalogue may name: the palettes of the data folder, for the message.
+std::string KnownWorlds() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& file : std::filesystem::directory_iterator(platform::Engine::Current().DataDir() / "palettes", ec))
+    if (file.path().extension() == ".json") names.push_back(file.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names.empty() ? "none" : fmt::format("{}", fmt::join(names, ", "));
+}
 
 }  // namespace
 
@@ -46,6 +60,9 @@ LevelCatalogue LevelCatalogue::Parse(std::string_view text, const std::string& f
       }
       std::error_code ec;
       if (!std::filesystem::is_regular_file(map, ec)) entry.Member("level").Fail("no level map " + map.string());
+      // A world without a palette would play in fallback colours: a typo, caught here.
+      if (entry.Has("world") && !platform::Palette::Exists(info.world))
+        entry.Member("world").Fail(fmt::format("no palette for world '{}'; known: {}", info.world, KnownWorlds()));
       catalogue.m_Levels.push_back(std::move(info));
     }
     int replayable = catalogue.LevelCount() - catalogue.m_TutorialLevels;

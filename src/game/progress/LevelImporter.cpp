@@ -25,6 +25,47 @@ using platform::DataError;
 using platform::Vector2;
 
 constexpr float BlockZ = 0.5f;
+constexpr size_t ShownMistakes = 20;
+
+int EditDistance(const std::string& a, const std::string& b) {
+  std::vector<int> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
+  for (size_t i = 1; i <= a.size(); ++i) {
+    int diagonal = row[0];
+    row[0] = static_cast<int>(i);
+    for (size_t j = 1; j <= b.size(); ++j) {
+      int above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+/// "; did you mean 'X'?" for the known name a typo most likely meant: the same name in
+/// another case, else the nearest within two edits; empty when none is near.
+std::string DidYouMean(const std::string& given, const std::vector<std::string>& known) {
+  std::string lower = Lower(given);
+  for (const std::string& k : known)
+    if (Lower(k) == lower) return fmt::format("; did you mean '{}'?", k);
+  const std::string* best = nullptr;
+  int bestDistance = 3;
+  for (const std::string& k : known) {
+    // Names far apart in length cannot be near; skip the table.
+    if (k.size() > lower.size() + 2 || lower.size() > k.size() + 2) continue;
+    int d = EditDistance(lower, Lower(k));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = &k;
+    }
+  }
+  return best ? fmt::format("; did you mean '{}'?", *best) : std::string();
+}
 
 class Reader : public TiledReader {
  public:
@@ -33,68 +74,128 @@ class Reader : public TiledReader {
     m_Out.name = std::move(name);
   }
 
+  /// Reads the whole map and fails with every mistake it found, not just the first.
   ImportedLevel Run(std::string_view text) {
     Json doc = platform::ParseJson(text, m_File);
     m_Place = "(map)";
     if (!doc.is_object()) Fail({}, fmt::format("expected a Tiled map object, got {}", KindOf(doc)));
-    if (doc.contains("type") && doc["type"] != "map") Fail("type", "expected \"map\"");
-    if (Text(doc, "orientation", true) != "orthogonal") Fail("orientation", "only orthogonal maps are supported");
+    Try([&] {
+      if (doc.contains("type") && doc["type"] != "map") Fail("type", "expected \"map\"");
+    });
+    Try([&] {
+      if (Text(doc, "orientation", true) != "orthogonal") Fail("orientation", "only orthogonal maps are supported");
+    });
     for (const char* key : {"tilewidth", "tileheight"})
-      if (Int(doc, key, 1, 1 << 20) != LevelImporter::TileSize)
-        Fail(key, fmt::format("tiles must be {} px (one world unit)", LevelImporter::TileSize));
-    if (doc.contains("infinite") && Bool(doc, "infinite")) Fail("infinite", "infinite maps are not supported");
-    m_Out.width = Int(doc, "width", 1, 100000);
-    m_Out.height = Int(doc, "height", 1, 100000);
+      Try([&] {
+        if (Int(doc, key, 1, 1 << 20) != LevelImporter::TileSize)
+          Fail(key, fmt::format("tiles must be {} px (one world unit)", LevelImporter::TileSize));
+      });
+    Try([&] {
+      if (doc.contains("infinite") && Bool(doc, "infinite")) Fail("infinite", "infinite maps are not supported");
+    });
+    bool sized = Try([&] { m_Out.width = Int(doc, "width", 1, 100000); });
+    sized = Try([&] { m_Out.height = Int(doc, "height", 1, 100000); }) && sized;
 
     Json root = {{"name", m_Out.name}};
-    root["components"] = Components(m_Kinds.Map(), doc, nullptr);
-    const Json& layers = Member(doc, "layers");
-    if (!layers.is_array()) Fail("layers", "expected an array");
-    CollectIds(layers, "");
-    root["children"] = Layers(layers, "", 0);
-    CheckCounts();
+    Try([&] { root["components"] = Components(m_Kinds.Map(), doc, nullptr); });
+    // Without a height no object can be placed (y counts down from the top), without layers
+    // there is nothing more to read.
+    const Json* layers = nullptr;
+    Try([&] {
+      layers = &Member(doc, "layers");
+      if (!layers->is_array()) Fail("layers", "expected an array");
+    });
+    if (sized && layers && layers->is_array()) {
+      CollectIds(*layers, "");
+      root["children"] = Layers(*layers, "", 0);
+      CheckCounts();
+    }
+    if (!m_Errors.empty()) throw DataError::Several(m_Errors, ShownMistakes);
     m_Out.templateDocument = std::make_shared<const Json>(std::move(root));
     return std::move(m_Out);
   }
 
-  const std::map<std::string, std::string, std::less<>>& LabelsByPath() const { return m_LabelByPath; }
+  struct Label {
+    std::string place, name;
+  };
+  const std::map<std::string, Label, std::less<>>& LabelsByPath() const { return m_LabelByPath; }
   // (object label, component, field) -> Tiled property, for errors found later.
   const std::map<std::pair<std::string, std::string>, std::string>& PropertyOfField() const { return m_PropertyOf; }
   const std::map<std::string, const Kinds::Kind*>& UsedKinds() const { return m_Used; }
 
  private:
+  // Runs one check; a mistake it finds is kept and reading goes on. true when there was none.
+  // What is being read is the same after it as before.
+  template <class F>
+  bool Try(F&& check) {
+    std::string place = m_Place, placeName = m_PlaceName;
+    bool fine = true;
+    try {
+      check();
+    } catch (const DataError& e) {
+      m_Errors.push_back(e);
+      fine = false;
+    }
+    m_Place = std::move(place);
+    m_PlaceName = std::move(placeName);
+    return fine;
+  }
+
   Json Layers(const Json& layers, const std::string& parentPath, int depth) {
     Json out = Json::array();
     std::set<std::string> names;
     for (const Json& layer : layers) {
       m_Place = "(map)";
-      if (!layer.is_object()) Fail("layers", "expected layer objects");
-      std::string name = Text(layer, "name", true);
+      m_PlaceName.clear();
+      if (!layer.is_object()) {
+        Try([&] { Fail("layers", "expected layer objects"); });
+        continue;
+      }
+      std::string name;
+      bool named = Try([&] { name = Text(layer, "name", true); });
+      if (!named) name = "?";
       m_Place = "layer '" + name + "'";
-      if (name.empty() || name.find('/') != std::string::npos) Fail("name", "layer names must be non-empty, without '/'");
-      if (!names.insert(name).second) Fail("name", "two layers share this name");
-      std::string type = Text(layer, "type", true);
-      if (type != "objectgroup" && type != "group")
-        Fail("type", "levels are made of object layers (and groups of them), not " + type + "s");
-      if (Number(layer, "offsetx", 0) != 0 || Number(layer, "offsety", 0) != 0)
-        Fail("offsetx", "layer offsets are not supported; move the objects instead");
+      Try([&] {
+        if (!named) return;
+        if (name.empty() || name.find('/') != std::string::npos) Fail("name", "layer names must be non-empty, without '/'");
+        if (!names.insert(name).second) Fail("name", "two layers share this name");
+      });
+      std::string type;
+      bool typed = Try([&] {
+        type = Text(layer, "type", true);
+        if (type != "objectgroup" && type != "group")
+          Fail("type", "levels are made of object layers (and groups of them), not " + type + "s");
+      });
+      Try([&] {
+        if (Number(layer, "offsetx", 0) != 0 || Number(layer, "offsety", 0) != 0)
+          Fail("offsetx", "layer offsets are not supported; move the objects instead");
+      });
 
       std::string path = parentPath + "/" + name;
       LevelGroupInfo group{name, depth};
       int groupIndex = static_cast<int>(m_Out.groups.size());
       Json desc = {{"name", name}};
-      desc["components"] = Components(m_Kinds.Layer(), layer, &group);
+      Try([&] { desc["components"] = Components(m_Kinds.Layer(), layer, &group); });
       m_Out.groups.push_back(group);
+      if (!typed) continue;
       if (type == "group") {
-        if (depth >= 16) Fail("layers", "groups nested too deeply");
-        desc["children"] = Layers(Member(layer, "layers"), path, depth + 1);
+        Try([&] {
+          if (depth >= 16) Fail("layers", "groups nested too deeply");
+          const Json& inner = Member(layer, "layers");
+          if (!inner.is_array()) Fail("layers", "expected an array");
+          desc["children"] = Layers(inner, path, depth + 1);
+        });
       } else {
-        const Json& objects = Member(layer, "objects");
-        if (!objects.is_array()) Fail("objects", "expected an array");
-        Json children = Json::array();
-        for (const Json& object : objects) children.push_back(Object(object, path, groupIndex));
-        m_Place = "layer '" + name + "'";
-        desc["children"] = std::move(children);
+        Try([&] {
+          const Json& objects = Member(layer, "objects");
+          if (!objects.is_array()) Fail("objects", "expected an array");
+          Json children = Json::array();
+          for (const Json& object : objects) {
+            Json child;
+            if (Try([&] { child = Object(object, path, groupIndex); }) && !child.is_null()) children.push_back(std::move(child));
+          }
+          desc["children"] = std::move(children);
+        });
       }
       out.push_back(std::move(desc));
     }
@@ -145,35 +246,38 @@ class Reader : public TiledReader {
     if (auto it = owner.find("properties"); it != owner.end()) {
       if (!it->is_array()) Fail("properties", "expected an array");
       for (const Json& p : *it) {
-        if (!p.is_object()) Fail("properties", "expected property objects");
-        std::string name = Text(p, "name", true);
-        if (!seen.insert(name).second) Fail(name, "property given twice");
-        std::string type = p.contains("type") ? Text(p, "type", true) : "string";
-        if (!p.contains("value")) Fail(name, "property without a value");
-        const Json& value = p["value"];
-        if (!mirror.empty() && name == mirror) {
-          if (type != "bool" || !value.is_boolean()) Fail(name, fmt::format("expected a bool property, got {}", type));
-          mirrored = value.get<bool>();
-          continue;
-        }
-        auto prop = part.properties.find(name);
-        if (prop == part.properties.end()) Fail(name, "unknown property" + Known(part, mirror));
-        Json converted = Convert(prop->second, name, type, value);
-        ComponentOf(comps, prop->second.component)[prop->second.field] = std::move(converted);
-        m_PropertyOf[{m_Place, prop->second.component + "." + prop->second.field}] = name;
+        Try([&] {
+          if (!p.is_object()) Fail("properties", "expected property objects");
+          std::string name = Text(p, "name", true);
+          if (!seen.insert(name).second) Fail(name, "property given twice");
+          std::string type = p.contains("type") ? Text(p, "type", true) : "string";
+          if (!p.contains("value")) Fail(name, "property without a value");
+          const Json& value = p["value"];
+          if (!mirror.empty() && name == mirror) {
+            if (type != "bool" || !value.is_boolean()) Fail(name, fmt::format("expected a bool property, got {}", type));
+            mirrored = value.get<bool>();
+            return;
+          }
+          auto prop = part.properties.find(name);
+          if (prop == part.properties.end()) Fail(name, "unknown property" + Known(part, mirror, name));
+          Json converted = Convert(prop->second, name, type, value);
+          ComponentOf(comps, prop->second.component)[prop->second.field] = std::move(converted);
+          m_PropertyOf[{m_Place, prop->second.component + "." + prop->second.field}] = name;
+        });
       }
     }
-    for (const auto& [name, prop] : part.properties)
-      if (prop.required && !seen.count(name)) Fail(name, fmt::format("missing required {} property", ToString(prop.type)));
+    for (const auto& entry : part.properties)
+      if (entry.second.required && !seen.count(entry.first))
+        Try([&] { Fail(entry.first, fmt::format("missing required {} property", ToString(entry.second.type))); });
     return mirrored;
   }
 
-  std::string Known(const Kinds::Part& part, const std::string& mirror) const {
+  std::string Known(const Kinds::Part& part, const std::string& mirror, const std::string& given) const {
     std::vector<std::string> names;
     for (const auto& [name, prop] : part.properties) names.push_back(name);
     if (!mirror.empty()) names.push_back(mirror);
     if (names.empty()) return "; this kind takes none";
-    return "; known: " + fmt::format("{}", fmt::join(names, ", "));
+    return DidYouMean(given, names) + "; known: " + fmt::format("{}", fmt::join(names, ", "));
   }
 
   Json Convert(const Kinds::Property& prop, const std::string& name, const std::string& type, const Json& value) {
@@ -232,12 +336,20 @@ class Reader : public TiledReader {
     return mistyped();
   }
 
+  // The object's description, or null when it had mistakes (they are kept).
   Json Object(const Json& o, const std::string& layerPath, int groupIndex) {
     m_Place = "(object)";
+    m_PlaceName.clear();
     if (!o.is_object()) Fail("objects", "expected object entries");
     int id = Int(o, "id", 1, 2000000000);
     m_Place = fmt::format("#{}", id);
-    if (!m_Seen.insert(id).second) Fail("id", "two objects share this id");
+    std::string tiledName;
+    size_t mistakes = m_Errors.size();
+    Try([&] { tiledName = Text(o, "name", false); });
+    m_PlaceName = tiledName;
+    Try([&] {
+      if (!m_Seen.insert(id).second) Fail("id", "two objects share this id");
+    });
     std::string type = Text(o, "type", false);
     if (type.empty()) type = Text(o, "class", false);  // newer Tiled writes "class"
     if (type.empty()) Fail("type", "missing: every object needs a type naming its kind");
@@ -245,17 +357,19 @@ class Reader : public TiledReader {
     if (!kind) {
       std::vector<std::string> known;
       for (const auto& [name, k] : m_Kinds.Kinds()) known.push_back(name);
-      Fail("type", fmt::format("unknown object type '{}'; known: {}", type, fmt::join(known, ", ")));
+      Fail("type", fmt::format("unknown object type '{}'{}; known: {}", type, DidYouMean(type, known), fmt::join(known, ", ")));
     }
     m_Used.emplace(kind->name, kind);
     ++m_Counts[kind->name];
 
-    LevelObjectShape p = LevelObjectShape::Read(*this, o, *kind, m_Out.height);
+    LevelObjectShape p;
+    Try([&] { p = LevelObjectShape::Read(*this, o, *kind, m_Out.height); });
     std::vector<Json> comps = Presets(*kind);
     bool mirrored = ApplyProperties(*kind, o, comps, kind->mirror);
+    if (m_Errors.size() != mistakes) return nullptr;
     if (!kind->mirror.empty() && kind->shape != Kinds::Shape::Triangle) p.flipX = mirrored;
 
-    std::string name = ObjectName(Text(o, "name", false), type, id);
+    std::string name = ObjectName(tiledName, type, id);
 
     double w = p.maxX - p.minX, hgt = p.maxY - p.minY;
     for (Json& c : comps) Fill(c, p, *kind, w, hgt);
@@ -269,7 +383,7 @@ class Reader : public TiledReader {
     if (sx != 1 || sy != 1) desc["scale"] = {sx, sy, 1};
     if (!comps.empty()) desc["components"] = comps;
 
-    m_LabelByPath[m_Out.name + layerPath + "/" + name] = m_Place;
+    m_LabelByPath[m_Out.name + layerPath + "/" + name] = {m_Place, m_PlaceName};
 
     LevelObjectInfo info;
     info.id = id;
@@ -356,10 +470,14 @@ class Reader : public TiledReader {
 
   void CheckCounts() {
     m_Place = "(map)";
-    for (const auto& [name, kind] : m_Kinds.Kinds()) {
+    for (const auto& entry : m_Kinds.Kinds()) {
+      const std::string& name = entry.first;
+      const Kinds::Kind& kind = entry.second;
       int n = m_Counts.count(name) ? m_Counts.at(name) : 0;
-      if (n < kind.min) Fail(name, fmt::format("a level needs at least {} {} object{}", kind.min, name, kind.min == 1 ? "" : "s"));
-      if (kind.max && n > *kind.max) Fail(name, fmt::format("a level has at most {} {} object{}, this one has {}", *kind.max, name, *kind.max == 1 ? "" : "s", n));
+      Try([&] {
+        if (n < kind.min) Fail(name, fmt::format("a level needs at least {} {} object{}", kind.min, name, kind.min == 1 ? "" : "s"));
+        if (kind.max && n > *kind.max) Fail(name, fmt::format("a level has at most {} {} object{}, this one has {}", *kind.max, name, *kind.max == 1 ? "" : "s", n));
+      });
     }
   }
 
@@ -372,7 +490,8 @@ class Reader : public TiledReader {
   std::map<int64_t, IdEntry> m_Ids;
   std::set<int64_t> m_Seen;
   std::map<std::string, int> m_Counts;
-  std::map<std::string, std::string, std::less<>> m_LabelByPath;
+  std::map<std::string, Label, std::less<>> m_LabelByPath;
+  std::vector<DataError> m_Errors;
   std::map<std::pair<std::string, std::string>, std::string> m_PropertyOf;
   std::map<std::string, const Kinds::Kind*> m_Used;
   std::map<const Kinds::ComponentEntry*, Json> m_Parsed;
@@ -451,13 +570,16 @@ ImportedLevel LevelImporter::Import(std::string_view text, const std::string& fi
     platform::Templates::Check(*level.templateDocument, file);
   } catch (const DataError& e) {
     const auto& where = e.Where();
-    std::string label = where.object;
-    if (auto it = reader.LabelsByPath().find(where.object); it != reader.LabelsByPath().end()) label = it->second;
+    std::string label = where.object, name;
+    if (auto it = reader.LabelsByPath().find(where.object); it != reader.LabelsByPath().end()) {
+      label = it->second.place;
+      name = it->second.name;
+    }
     std::string field = where.field;
     if (auto it = reader.PropertyOfField().find({label, where.component + "." + where.field});
         it != reader.PropertyOfField().end())
       field = it->second;
-    throw DataError({file, label, where.component, field}, e.Detail());
+    throw DataError({file, label, where.component, field, name}, e.Detail());
   }
   return level;
 }
@@ -465,7 +587,7 @@ ImportedLevel LevelImporter::Import(std::string_view text, const std::string& fi
 std::string ImportedLevel::TemplateJson() const { return templateDocument ? templateDocument->dump() : std::string(); }
 
 ImportedLevel LevelImporter::ImportFile(const std::filesystem::path& file, const LevelObjectKinds& kinds) {
-  return Import(platform::ReadTextFile(file), file.string(), file.stem().string(), kinds);
+  return Import(platform::ReadTextFile(file, platform::MaxLevelFileBytes), file.string(), file.stem().string(), kinds);
 }
 
 namespace {

@@ -45,9 +45,9 @@ struct ImportedLevel {
 };
 
 /// Reads Tiled JSON maps (.tmj, orthogonal, 32 px tiles: one cell is one world unit, the
-/// map's bottom-left corner is the world origin, y up). Every fault of a map fails with one
-/// DataError naming the file, the object ("#id", "(map)" or "layer 'name'") and the field
-/// or property.
+/// map's bottom-left corner is the world origin, y up). A map with faults fails with one
+/// DataError listing them all, one a line, each naming the file, the object ("#id" and its
+/// Tiled name, "(map)" or "layer 'name'") and the field or property; its Where() is the first.
 class LevelImporter {
  public:
   static constexpr int TileSize = 32;

@@ -17,13 +17,17 @@ struct LevelInfo {
   float bestLevelTime = 0;
   /// The level's tutorial overlay, when it has one.
   platform::TemplateRef tutorial;
+  /// The world the level belongs to: the palette data/palettes/<world>.json it is drawn in,
+  /// and the name before the level number on the HUD.
+  std::string world = "Forest";
 
   static void Describe(platform::Fields<LevelInfo>& f) {
     f.Add("level", &LevelInfo::level)
         .Add("name", &LevelInfo::name)
         .Add("averageLevelTime", &LevelInfo::averageLevelTime)
         .Add("bestLevelTime", &LevelInfo::bestLevelTime)
-        .Add("tutorial", &LevelInfo::tutorial);
+        .Add("tutorial", &LevelInfo::tutorial)
+        .Add("world", &LevelInfo::world);
   }
 };
 

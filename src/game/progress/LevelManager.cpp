@@ -141,6 +141,7 @@ void LevelManager::SetCurrentLevel(int levelIndex, const LevelInfo& info, bool h
   m_AverageLevelTime = info.averageLevelTime;
   m_BestLevelTime = info.bestLevelTime;
   m_LevelName = info.name;
+  m_WorldName = info.world;
   m_Tutorial = tutorial;
   m_HasRewardedBlocks = hasRewardedBlocks;
 }

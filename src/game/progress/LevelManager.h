@@ -40,6 +40,7 @@ class LevelManager : public platform::Component {
   float BestLevelTime() const { return m_BestLevelTime; }
   bool HasRewardedBlocks() const { return m_HasRewardedBlocks; }
   platform::SceneObject* Tutorial() const { return m_Tutorial.Get(); }
+  /// The built level's world (its catalogue entry's `world`): its palette and the HUD's prefix.
   const std::string& WorldName() const { return m_WorldName; }
   int LevelCount() const { return static_cast<int>(levels.size()); }
   int TutorialLevels() const { return tutorialLevels; }

@@ -1,6 +1,6 @@
 #pragma once
 // Private to the level importer: typed reads of Tiled JSON members that fail with one
-// DataError naming the file, the object being read and the member.
+// DataError naming the file, the object being read (and its Tiled name) and the member.
 #include <cmath>
 #include <string>
 
@@ -18,7 +18,7 @@ class TiledReader {
   explicit TiledReader(const std::string& file) : m_File(file) {}
 
   [[noreturn]] void Fail(const std::string& field, const std::string& detail) const {
-    throw platform::DataError({m_File, m_Place, {}, field}, detail);
+    throw platform::DataError({m_File, m_Place, {}, field, m_PlaceName}, detail);
   }
 
   const platform::Json& Member(const platform::Json& o, const char* key) const {
@@ -73,6 +73,7 @@ class TiledReader {
  protected:
   const std::string& m_File;
   std::string m_Place;  // what is being read: "(map)", "layer 'name'", "#id"
+  std::string m_PlaceName;  // the object's Tiled name, when it has one
 };
 
 }  // namespace game

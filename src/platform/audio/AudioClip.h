@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,17 +13,24 @@ namespace platform {
 class AudioClip {
  public:
   AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+  /// A clip whose samples are made when first asked for (a silent run never asks): make
+  /// returns sampleCount samples, always the same ones.
+  AudioClip(std::string name, size_t sampleCount, int sampleRate, std::function<std::vector<float>()> make);
 
   const std::string& Name() const { return m_Name; }
-  const std::vector<float>& Samples() const { return m_Samples; }
+  const std::vector<float>& Samples() const;
+  size_t SampleCount() const { return m_SampleCount; }
   int SampleRate() const { return m_SampleRate; }
   /// Seconds at pitch 1.
-  double Length() const { return static_cast<double>(m_Samples.size()) / m_SampleRate; }
+  double Length() const { return static_cast<double>(m_SampleCount) / m_SampleRate; }
 
  private:
   std::string m_Name;
-  std::vector<float> m_Samples;
+  size_t m_SampleCount;
   int m_SampleRate;
+  mutable std::once_flag m_Made;
+  mutable std::function<std::vector<float>()> m_Make;
+  mutable std::vector<float> m_Samples;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

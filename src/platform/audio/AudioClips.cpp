@@ -1,7 +1,10 @@
 #include "platform/audio/AudioClips.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 
+#include "platform/audio/ClipCache.h"
 #include "platform/audio/EffectSynth.h"
 #include "platform/audio/MusicSynth.h"
 #include "platform/core/Engine.h"
@@ -30,9 +33,28 @@ AudioClipPtr AudioClips::Load(const std::filesystem::path& dataDir, std::string_
   if (auto it = Cache().find(key); it != Cache().end()) return it->second;
 
   std::string text = ReadTextFile(file);
-  std::vector<float> samples = folder == "sounds" ? SynthesizeEffect(ParseEffect(text, file.string()), SampleRate)
-                                                  : SynthesizeMusic(ParseMusic(text, file.string()), SampleRate);
-  auto clip = std::make_shared<const AudioClip>(std::string(name), std::move(samples), SampleRate);
+  // Parsed even when cached: a broken file is an error whatever the cache holds.
+  std::function<std::vector<float>()> synthesize;
+  std::optional<size_t> count;  // known before synthesis: music alone
+  if (folder == "sounds") {
+    synthesize = [p = ParseEffect(text, file.string())] { return SynthesizeEffect(p, SampleRate); };
+  } else {
+    MusicParams params = ParseMusic(text, file.string());
+    count = MusicSampleCount(params, SampleRate);
+    synthesize = [p = std::move(params)] { return SynthesizeMusic(p, SampleRate); };
+  }
+  const uint64_t cacheKey = ClipCache::Key(folder, SampleRate, text);
+  auto make = [cacheKey, synthesize] {
+    if (auto cached = ClipCache::Read(cacheKey, SampleRate)) return std::move(*cached);
+    std::vector<float> samples = synthesize();
+    ClipCache::Write(cacheKey, SampleRate, samples);
+    return samples;
+  };
+  // Samples are made when first played, which a silent run never does; an effect's length is
+  // known only once made (its pitch may slide out of hearing), so a missing one is made now.
+  if (auto cached = ClipCache::Count(cacheKey, SampleRate)) count = cached;
+  AudioClipPtr clip = count ? std::make_shared<const AudioClip>(std::string(name), *count, SampleRate, make)
+                            : std::make_shared<const AudioClip>(std::string(name), make(), SampleRate);
   Cache().emplace(key, clip);
   return clip;
 }

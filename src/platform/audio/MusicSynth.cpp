@@ -152,9 +152,11 @@ double TrackSeconds(const MusicParams& p) {
   return static_cast<double>(steps * p.order.size()) * StepSeconds(p);
 }
 
+size_t MusicSampleCount(const MusicParams& p, int sampleRate) { return static_cast<size_t>(TrackSeconds(p) * sampleRate); }
+
 std::vector<float> SynthesizeMusic(const MusicParams& p, int sampleRate) {
   const double stepSeconds = StepSeconds(p);
-  std::vector<double> mix(static_cast<size_t>(TrackSeconds(p) * sampleRate), 0.0);
+  std::vector<double> mix(MusicSampleCount(p, sampleRate), 0.0);
   audio_detail::Noise noise{22222u};
   for (size_t v = 0; v < p.voices.size(); ++v) {
     const MusicVoice& voice = p.voices[v];

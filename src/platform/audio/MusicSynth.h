@@ -40,6 +40,8 @@ inline constexpr float MaxTrackSeconds = 120;
 MusicParams ParseMusic(std::string_view jsonText, const std::string& file);
 /// Seconds the track lasts.
 double TrackSeconds(const MusicParams& p);
+/// How many samples SynthesizeMusic makes of the track, known without making them.
+size_t MusicSampleCount(const MusicParams& p, int sampleRate);
 std::vector<float> SynthesizeMusic(const MusicParams& p, int sampleRate);
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Ref.h"
@@ -18,6 +20,11 @@ class SceneObject;
 class Transform;
 
 using RoutineId = uint64_t;
+
+/// The per-frame steps a component kind overrides; the engine's passes visit only the kinds
+/// that have some work in them.
+enum FrameHook : uint8_t { FixedUpdateHook = 1, UpdateHook = 2, LateUpdateHook = 4, AllFrameHooks = 7 };
+inline constexpr int FrameHookCount = 3;
 
 /// The base of every component. The engine calls the lifecycle steps in this order:
 /// Awake (once, when the object is first active), OnEnable (each time the component becomes
@@ -85,6 +92,9 @@ class Component : public EngineObject {
   friend class Engine;
   friend class SceneObject;
 
+  template <class T, class... Args>
+  friend std::unique_ptr<T> MakeComponent(Args&&... args);
+
   SceneObject* m_Object = nullptr;
   bool m_Enabled = true;
   bool m_Awoken = false;
@@ -93,6 +103,39 @@ class Component : public EngineObject {
   bool m_Destroyed = false;
   bool m_StartQueued = false;
   int32_t m_ListIndex = -1;  // index in the engine's update list
+  uint64_t m_Order = 0;      // registration order: the order of every pass
+  uint8_t m_Hooks = AllFrameHooks;  // made without MakeComponent: assume every step has work
+  uint8_t m_InHookLists = 0;        // the hook lists the engine holds this component in
 };
+
+namespace detail {
+// Naming a step through T gives Component's own member unless T or a base between redeclares
+// it; a step T makes private, or overloads, fails to name and counts as overridden.
+template <class T>
+concept KeepsBaseFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+template <class T>
+concept KeepsBaseUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept KeepsBaseLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+}  // namespace detail
+
+/// The frame hooks the component kind T overrides.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  static_assert(std::is_base_of_v<Component, T>);
+  uint8_t hooks = 0;
+  if constexpr (!detail::KeepsBaseFixedUpdate<T>) hooks |= FixedUpdateHook;
+  if constexpr (!detail::KeepsBaseUpdate<T>) hooks |= UpdateHook;
+  if constexpr (!detail::KeepsBaseLateUpdate<T>) hooks |= LateUpdateHook;
+  return hooks;
+}
+
+/// A new component of kind T that knows which frame hooks it needs.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  component->m_Hooks = FrameHooksOf<T>();
+  return component;
+}
 
 }  // namespace platform

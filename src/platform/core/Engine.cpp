@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -64,7 +65,44 @@ SceneObject& Engine::NewObject(std::string name, Scene& scene) {
 
 void Engine::RegisterComponent(Component& c) {
   c.m_ListIndex = static_cast<int32_t>(m_Components.size());
+  c.m_Order = m_NextOrder++;
   m_Components.push_back(&c);
+}
+
+void Engine::JoinHookLists(Component& c) {
+  for (int hook = 0; hook < FrameHookCount; ++hook) {
+    uint8_t bit = static_cast<uint8_t>(1u << hook);
+    if (!(c.m_Hooks & bit) || (c.m_InHookLists & bit)) continue;
+    c.m_InHookLists |= bit;
+    HookList& list = m_HookLists[hook];
+    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c.m_Order,
+                               [](const HookList::Entry& e, uint64_t order) { return e.order < order; });
+    if (at != list.entries.end() && at->order == c.m_Order) {  // its own hole: no shift
+      at->component = &c;
+      --list.holes;
+      continue;
+    }
+    size_t pos = static_cast<size_t>(at - list.entries.begin());
+    list.entries.insert(at, HookList::Entry{c.m_Order, &c});
+    // A pass already past this place skips it, as it would have without the shift.
+    for (size_t& cursor : list.cursors)
+      if (pos <= cursor) ++cursor;
+  }
+}
+
+void Engine::LeaveHookLists(Component& c) {
+  for (int hook = 0; hook < FrameHookCount; ++hook) {
+    uint8_t bit = static_cast<uint8_t>(1u << hook);
+    if (!(c.m_InHookLists & bit)) continue;
+    c.m_InHookLists &= static_cast<uint8_t>(~bit);
+    HookList& list = m_HookLists[hook];
+    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c.m_Order,
+                               [](const HookList::Entry& e, uint64_t order) { return e.order < order; });
+    if (at != list.entries.end() && at->component == &c) {
+      at->component = nullptr;
+      ++list.holes;
+    }
+  }
 }
 
 void Engine::CallAwakeAndEnable(Component& c) {
@@ -78,6 +116,7 @@ void Engine::CallAwakeAndEnable(Component& c) {
 void Engine::CallEnable(Component& c) {
   if (c.m_EnableCalled) return;
   c.m_EnableCalled = true;
+  JoinHookLists(c);
   Guarded([&] { c.OnEnable(); });
   if (!c.m_Started && !c.m_StartQueued && c.IsAlive()) {
     c.m_StartQueued = true;
@@ -88,6 +127,7 @@ void Engine::CallEnable(Component& c) {
 void Engine::CallDisable(Component& c) {
   if (!c.m_EnableCalled) return;
   c.m_EnableCalled = false;
+  LeaveHookLists(c);
   Guarded([&] { c.OnDisable(); });
 }
 
@@ -104,6 +144,7 @@ void Engine::DestroyComponent(Component& c) {
   }
   m_Routines.StopAll(c);
   c.KillHandle();
+  LeaveHookLists(c);  // even if a step enabled it again on its way out
   if (c.m_ListIndex >= 0) m_Components[c.m_ListIndex] = nullptr;
   c.m_ListIndex = -1;
   m_HasDead = true;
@@ -303,16 +344,25 @@ void Engine::DrainPosted() {
 // ---- the frame
 
 template <class F>
-void Engine::ForEachComponent(F&& step) {
-  size_t n = m_Components.size();  // components added now wait for the next pass
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_Components[i];
-    if (!c || !c->m_Started || !c->m_EnableCalled) continue;
+void Engine::RunPass(FrameHook hook, F&& step) {
+  HookList& list = m_HookLists[std::countr_zero(static_cast<unsigned>(hook))];
+  const uint64_t end = m_NextOrder;  // components added now wait for the next pass
+  list.cursors.push_back(0);
+  const size_t depth = list.cursors.size() - 1;
+  for (; list.cursors[depth] < list.entries.size(); ++list.cursors[depth]) {
+    const HookList::Entry& e = list.entries[list.cursors[depth]];
+    Component* c = e.component;
+    if (!c || e.order >= end || !c->m_Started || !c->m_EnableCalled) continue;
     try {
       step(*c);
     } catch (...) {
       Log::Exception(std::current_exception());
     }
+  }
+  list.cursors.pop_back();
+  if (list.cursors.empty() && list.holes > 0) {
+    std::erase_if(list.entries, [](const HookList::Entry& e) { return !e.component; });
+    list.holes = 0;
   }
 }
 
@@ -334,7 +384,7 @@ void Engine::RunStarts() {
 void Engine::FixedStepOnce() {
   m_InFixedStep = true;
   ++m_FixedStepCount;
-  ForEachComponent([](Component& c) { c.FixedUpdate(); });
+  RunPass(FixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
   for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(m_FixedDeltaTime);
   m_Routines.ResumeFixedStep();
   m_InFixedStep = false;
@@ -386,9 +436,9 @@ void Engine::RunFrame(double realDelta) {
   if (scale <= 0) DeliverTaps(now + 1e-9);
 
   m_GameTime += m_DeltaTime;
-  ForEachComponent([](Component& c) { c.Update(); });
+  RunPass(UpdateHook, [](Component& c) { c.Update(); });
   m_Routines.ResumeFrame();
-  ForEachComponent([](Component& c) { c.LateUpdate(); });
+  RunPass(LateUpdateHook, [](Component& c) { c.LateUpdate(); });
   for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Frame();
   m_Routines.ResumeRealTime();
   RunRealTimers();

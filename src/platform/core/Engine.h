@@ -196,8 +196,10 @@ class Engine {
   void RunStarts();
   void FixedStepOnce();
   void DeliverTaps(double windowEnd);
+  void JoinHookLists(Component& c);
+  void LeaveHookLists(Component& c);
   template <class F>
-  void ForEachComponent(F&& step);
+  void RunPass(FrameHook hook, F&& step);
   void RunRealTimers();
   void FreeDead();
   void ApplySceneLoad();
@@ -237,6 +239,20 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> m_Objects;
   std::vector<Component*> m_Components;  // update order; nulls until the end of the frame
+  uint64_t m_NextOrder = 0;
+  // Per frame hook, the enabled components of kinds that override it, in registration order:
+  // a pass walks these alone. Leaving marks a hole (a pass may be walking the list); holes
+  // are swept once no pass is.
+  struct HookList {
+    struct Entry {
+      uint64_t order;
+      Component* component;  // nullptr: a hole
+    };
+    std::vector<Entry> entries;
+    std::vector<size_t> cursors;  // where each pass walking the list is (passes may nest)
+    size_t holes = 0;
+  };
+  HookList m_HookLists[FrameHookCount];
   std::vector<Ref<Component>> m_StartQueue;
   bool m_HasDead = false;
   std::vector<EngineSystem*> m_Systems;

@@ -13,6 +13,8 @@ namespace platform {
 class Component;
 class Engine;
 class Scene;
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args);  // Component.h
 
 /// A named, tagged node of a scene with a transform and components. The engine owns it;
 /// others hold Ref<SceneObject>. Create with SceneObject::Create, end with Destroy.
@@ -52,7 +54,7 @@ class SceneObject final : public EngineObject {
 
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    auto component = MakeComponent<T>(std::forward<Args>(args)...);
     T& ref = *component;
     Attach(std::move(component));
     return ref;

@@ -31,7 +31,7 @@ class ComponentRegistry {
     static const std::vector<FieldInfo> none;
     const std::vector<FieldInfo>* fields = &none;
     if constexpr (Described<T>) fields = &FieldsOf<T>();
-    Insert(ComponentType{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, fields});
+    Insert(ComponentType{std::move(name), std::type_index(typeid(T)), [] { return MakeComponent<T>(); }, fields});
   }
 
   const ComponentType* Find(std::string_view name) const;

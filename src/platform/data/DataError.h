@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -10,14 +11,21 @@ class DataError : public std::runtime_error {
  public:
   struct Place {
     std::string file, object, component, field;
+    std::string name = {};  // the object's own name, shown beside `object` when given
   };
 
   DataError(Place place, std::string detail);
+  /// All the mistakes of one piece of data as one error, one line each; past `shown` lines
+  /// the rest are counted. Where() and Detail() are the first one's; a single mistake is
+  /// returned as it is.
+  static DataError Several(const std::vector<DataError>& errors, size_t shown = 20);
 
   const Place& Where() const { return m_Place; }
   const std::string& Detail() const { return m_Detail; }
 
  private:
+  DataError(Place place, std::string detail, const std::string& message);
+
   Place m_Place;
   std::string m_Detail;
 };

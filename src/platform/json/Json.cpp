@@ -1,6 +1,13 @@
 #include "platform/json/Json.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -47,12 +54,34 @@ Json ParseJson(std::string_view text, const std::string& source) {
   }
 }
 
-std::string ReadTextFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError({file.string(), {}, {}, {}}, "file not found or unreadable");
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+std::string ReadTextFile(const std::filesystem::path& file, size_t maxBytes) {
+  auto fail = [&](const std::string& why) { throw DataError({file.string(), {}, {}, {}}, why); };
+  // Non-blocking, so that a FIFO in a file's place is refused instead of waited on.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) fail("file not found or unreadable");
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail("file not found or unreadable");
+  if (!S_ISREG(st.st_mode)) fail(S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
+  if (static_cast<uint64_t>(st.st_size) > maxBytes)
+    fail(fmt::format("{} bytes, more than the {} MB such a file may hold", st.st_size, maxBytes >> 20));
+  std::string text;
+  text.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(fmt::format("cannot read: {}", std::strerror(errno)));
+    if (got == 0) break;
+    // A file still growing as it is read is held to the same limit.
+    if (text.size() + static_cast<size_t>(got) > maxBytes)
+      fail(fmt::format("more than the {} MB such a file may hold", maxBytes >> 20));
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  return text;
 }
 
 const Json* FindMemberIgnoreCase(const Json& object, std::string_view key) {

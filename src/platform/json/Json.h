@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,8 +16,14 @@ namespace platform {
 
 /// Parses text; malformed text raises DataError naming the source, the line and the column.
 Json ParseJson(std::string_view text, const std::string& source);
-/// The whole file as text; a missing or unreadable file raises DataError naming it.
-std::string ReadTextFile(const std::filesystem::path& file);
+/// Far above any real data file of the game (scenes, graph, templates, catalogue); levels
+/// allow more.
+inline constexpr size_t MaxDataFileBytes = 16u << 20;
+inline constexpr size_t MaxLevelFileBytes = 64u << 20;
+/// The whole file as text; a missing or unreadable file, one that is not a regular file (a
+/// FIFO would block, a device never end) or one larger than `maxBytes` raises DataError
+/// naming it (and the limit).
+std::string ReadTextFile(const std::filesystem::path& file, size_t maxBytes = MaxDataFileBytes);
 
 /// The member whose name matches key ignoring ASCII case (an exact match first), or nullptr.
 const Json* FindMemberIgnoreCase(const Json& object, std::string_view key);

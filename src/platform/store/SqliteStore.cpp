@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -28,35 +29,42 @@ constexpr int BusyTimeoutMs = 2000;
 constexpr mode_t FileMode = 0600;
 constexpr mode_t DirectoryMode = 0700;
 
-/// Why a store could not be opened, and whether the file itself is to blame (then it is
-/// moved aside) or only the moment is (locked, out of memory, disk full: the file is kept).
+/// Why a store could not be opened. Only a damaged file is moved aside; one that may not be
+/// written is read into memory; anything else (locked, out of memory, disk full, not a
+/// regular file) is left exactly as it is.
 class OpenError : public std::runtime_error {
  public:
-  OpenError(bool damaged, const std::string& message) : std::runtime_error(message), m_Damaged(damaged) {}
-  bool Damaged() const { return m_Damaged; }
+  enum class Cause { Moment, Damaged, NotWritable };
+  OpenError(bool damaged, const std::string& message)
+      : OpenError(damaged ? Cause::Damaged : Cause::Moment, message) {}
+  OpenError(Cause cause, const std::string& message) : std::runtime_error(message), m_Cause(cause) {}
+  bool Damaged() const { return m_Cause == Cause::Damaged; }
+  Cause Why() const { return m_Cause; }
 
  private:
-  bool m_Damaged;
+  Cause m_Cause;
 };
 
-bool IsDamage(int code) {
+OpenError::Cause CauseOf(int code) {
   switch (code & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+      return OpenError::Cause::Damaged;
+    // The file or its folder may not be written: nothing wrong with what it holds.
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-    case SQLITE_FORMAT:
-      return true;
+      return OpenError::Cause::NotWritable;
     default:
-      return false;
+      return OpenError::Cause::Moment;
   }
 }
 
 [[noreturn]] void ThrowSqlite(sqlite3* db, int code, std::string_view what) {
   std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-  throw OpenError(IsDamage(code), fmt::format("{}: {}", what, message));
+  throw OpenError(CauseOf(code), fmt::format("{}: {}", what, message));
 }
 
 /// Creates the missing directories of `dir`, each owner-only; existing ones are left as they are.
@@ -67,23 +75,89 @@ void CreateDirectories(const fs::path& dir) {
     throw OpenError(false, fmt::format("cannot create directory {}: {}", dir, std::strerror(errno)));
 }
 
-/// SQLite creates files 0644 and gives -wal/-shm the mode of the database file, so the
-/// database file is created owner-only before SQLite sees it.
-void RestrictModes(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, FileMode);
-  if (fd < 0) {
-    // Denied or a directory: the file in the way is to blame. Anything else is the location.
-    bool damaged = errno == EACCES || errno == EPERM || errno == EISDIR || errno == EROFS;
-    throw OpenError(damaged, fmt::format("cannot open: {}", std::strerror(errno)));
+const char* KindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+/// Only a regular file, or a path where nothing is yet, becomes a store: whatever else the
+/// path names (a device, a FIFO, a directory, a link to somewhere) is left untouched. A new
+/// file is created owner-only before SQLite sees it (SQLite would make it 0644, and gives
+/// -wal/-shm the mode of the database file).
+void PrepareFile(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode))
+      throw OpenError(false, fmt::format("{}, not a store file", KindOf(st.st_mode)));
+    int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EACCES || errno == EPERM || errno == EROFS)
+        throw OpenError(OpenError::Cause::NotWritable, fmt::format("cannot open for writing: {}", std::strerror(errno)));
+      throw OpenError(false, fmt::format("cannot open: {}", std::strerror(errno)));
+    }
+    ::close(fd);
+  } else {
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
+    if (fd < 0 && errno != EEXIST) throw OpenError(false, fmt::format("cannot create: {}", std::strerror(errno)));
+    if (fd >= 0) ::close(fd);
   }
-  ::fchmod(fd, FileMode);
-  ::close(fd);
-  // Left over from an earlier run that may have created them with a wider mode.
-  for (const char* suffix : {"-wal", "-shm"}) {
-    fs::path companion = file;
-    companion += suffix;
-    ::chmod(companion.c_str(), FileMode);
+}
+
+/// A store found open to others (by hand, or an older build) is made owner-only again: it
+/// holds the session token. Only once it has opened as a store, only a regular file of ours,
+/// never through a link.
+void TightenModes(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path path = file;
+    path += suffix;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+      ::fchmod(fd, FileMode);
+    ::close(fd);
   }
+}
+
+/// What a store that may not be written holds, read without changing it: through its -wal
+/// when one is there (the latest writes may be in it), else as an immutable file, which
+/// needs no -shm beside it. Throws when it cannot be read.
+std::unique_ptr<MemoryStore> ReadCopy(const fs::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') uri += static_cast<char>(c);
+    else uri += fmt::format("%{:02X}", c);
+  }
+  fs::path wal = file;
+  wal += "-wal";
+  std::error_code ec;
+  const bool hasWal = fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0;
+  if (!hasWal) uri += "?immutable=1";
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
+  auto copy = std::make_unique<MemoryStore>();
+  sqlite3_stmt* rows = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM store", -1, &rows, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    auto key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    if (!key) continue;
+    if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER) {
+      sqlite3_int64 value = sqlite3_column_int64(rows, 1);
+      if (value >= INT32_MIN && value <= INT32_MAX) copy->SetInt(key, static_cast<int32_t>(value));
+    } else if (auto text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1))) {
+      copy->SetString(key, std::string(text, static_cast<size_t>(sqlite3_column_bytes(rows, 1))));
+    }
+    rc = SQLITE_OK;
+  }
+  std::string message = rc == SQLITE_DONE ? "" : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  sqlite3_finalize(rows);
+  sqlite3_close_v2(db);
+  if (rc != SQLITE_DONE) throw std::runtime_error(message);
+  return copy;
 }
 
 std::string TimeStamp() {
@@ -159,12 +233,12 @@ SqliteStore::SqliteStore(const fs::path& file) : m_File(file) {
   if (file.empty()) throw OpenError(false, "store path is empty");
   try {
     CreateDirectories(file.parent_path());
-    RestrictModes(file);
+    PrepareFile(file);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
     if (int rc = sqlite3_open_v2(file.c_str(), &m_Db, flags, nullptr); rc != SQLITE_OK)
       ThrowSqlite(m_Db, rc, "cannot open");
     sqlite3_busy_timeout(m_Db, BusyTimeoutMs);
-    if (sqlite3_db_readonly(m_Db, "main") == 1) throw OpenError(true, "the file is read-only");
+    if (sqlite3_db_readonly(m_Db, "main") == 1) throw OpenError(OpenError::Cause::NotWritable, "the file is read-only");
 
     // The checks only read, and closing after a failed one must not checkpoint or delete
     // the -wal either, so that a damaged store is moved aside as it was found.
@@ -174,6 +248,7 @@ SqliteStore::SqliteStore(const fs::path& file) : m_File(file) {
     sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     UseDurableJournal();
     if (!hasTable) CreateTable();
+    TightenModes(file);
 
     m_Select = Prepare("SELECT value FROM store WHERE key = ?1");
     m_Upsert = Prepare(
@@ -277,6 +352,19 @@ std::unique_ptr<Store> SqliteStore::OpenOrRecover(const fs::path& file) {
     try {
       return Open(file);
     } catch (const OpenError& error) {
+      if (error.Why() == OpenError::Cause::NotWritable) {
+        // The progress is all there; only what changes now cannot be kept.
+        try {
+          std::unique_ptr<MemoryStore> copy = ReadCopy(file);
+          Log::Error(fmt::format("store: {} cannot be written ({}); playing from a copy of it in memory, so what "
+                                 "changes now is not kept; the file is left as it is",
+                                 file, error.what()));
+          return copy;
+        } catch (const std::exception& readError) {
+          return inMemory(fmt::format("{} can be neither written ({}) nor read ({}); it is left as it is", file,
+                                      error.what(), readError.what()));
+        }
+      }
       if (!error.Damaged() || !fs::exists(fs::symlink_status(file)))
         return inMemory(fmt::format("cannot open {} ({})", file, error.what()));
       fs::path aside;

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
+#include <vector>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "game/hero/RegisterHeroComponents.h"
@@ -21,6 +24,7 @@
 #include "game/progress/LevelImporter.h"
 #include "platform/data/DataError.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/json/Json.h"
 #include "support/EngineFixture.h"
 
 using game::ImportedLevel;
@@ -336,6 +340,75 @@ TEST_F(LevelImporterTest, ABrokenMapFailsNamingFileObjectAndField) {
   }
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(LevelImporterTest, EveryMistakeOfAMapIsListedOneALine) {
+  Json map = Minimal(Json::array({
+      Rect(5, "Jumpblock", 64, 224, 32, 32),
+      Rect(6, "Block", 40, 224, 32, 32),
+      Rect(7, "Block", 96, 224, 32, 32, Json::array({Prop("impulsBase", "string", "1, 2"), Prop("impulseBase", "int", 3)})),
+  }));
+  map["layers"][0]["objects"][4]["name"] = "Ledge";
+  map["orientation"] = "isometric";
+  try {
+    Read(map);
+    FAIL() << "no error";
+  } catch (const platform::DataError& e) {
+    EXPECT_EQ(Lines(e.what()), (std::vector<std::string>{
+        "test.tmj: object '(map)', field 'orientation': only orthogonal maps are supported",
+        "test.tmj: object '#5', field 'type': unknown object type 'Jumpblock'; did you mean 'JumpBlock'?; known: "
+        "Block, Checkpoint, Hazard, HeroStart, JumpBlock, JumpDiagonal, Lava, LevelBounds, LevelEnd, PushForward, "
+        "PushImpulseTrigger, Slope, SpawnPoint, SpeedResetTrigger",
+        "test.tmj: object '#6' (Ledge), field 'x': 40 px is not on a cell edge (multiples of 32 px)",
+        "test.tmj: object '#7', field 'impulsBase': unknown property; did you mean 'impulseBase'?; known: impulseBase",
+        "test.tmj: object '#7', field 'impulseBase': expected a vector2 property, got int (a number)",
+    })) << e.what();
+    EXPECT_EQ(e.Where().object, "(map)") << "the first mistake is the error's place";
+    EXPECT_EQ(e.Where().field, "orientation");
+  }
+
+  // Dozens of mistakes: the first 20 and a count of the rest.
+  Json objects = Json::array({Rect(1, "Block", 0, 256, 640, 64), Point(2, "HeroStart", 48, 240), Rect(3, "LevelEnd", 544, 160, 64, 96)});
+  for (int id = 10; id < 45; ++id) objects.push_back(Rect(id, "Block", 8, 0, 32, 32));
+  try {
+    Read(Map(objects));
+    FAIL() << "no error";
+  } catch (const platform::DataError& e) {
+    std::vector<std::string> lines = Lines(e.what());
+    ASSERT_EQ(lines.size(), 21u) << e.what();
+    EXPECT_EQ(lines[0], "test.tmj: object '#10', field 'x': 8 px is not on a cell edge (multiples of 32 px)");
+    EXPECT_EQ(lines[19].substr(0, 24), "test.tmj: object '#29', ");
+    EXPECT_EQ(lines[20], "and 15 more");
+  }
+}
+
+TEST_F(LevelImporterTest, AMistypedTypeNamesTheNearestKnownOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Jumpblock", "JumpBlock"}, {"jumpblock", "JumpBlock"}, {"JumpBlok", "JumpBlock"}, {"Checkpont", "Checkpoint"},
+      {"LevelEnds", "LevelEnd"}, {"Slop", "Slope"}, {"HeroStrat", "HeroStart"}, {"Wall", nullptr}, {"Lavaa", "Lava"},
+      {"PushImpulse", nullptr},
+  };
+  for (auto [given, meant] : cases) {
+    Json map = Minimal();
+    ObjectOf(map, 0)["type"] = given;
+    try {
+      Read(map);
+      ADD_FAILURE() << given << ": no error";
+    } catch (const platform::DataError& e) {
+      std::string first = Lines(e.what()).at(0);
+      if (meant)
+        EXPECT_NE(first.find(fmt::format("did you mean '{}'?", meant)), std::string::npos) << first;
+      else
+        EXPECT_EQ(first.find("did you mean"), std::string::npos) << first;
+    }
+  }
+}
+
 TEST_F(LevelImporterTest, MalformedJsonNamesTheFileAndLine) {
   for (const char* text : {"{\"type\": \"map\",\n  \"width\": }", "", "[1, 2", "\"map\""}) {
     try {
@@ -460,24 +533,39 @@ TEST_F(LevelImporterTest, TiledRoundTripKeepsTheLevel) {
 
 namespace {
 
-// The worked example of docs/levels.md, object for object.
+// The JSON blocks of the worked example section of docs/levels.md, in order.
+std::vector<Json> WorkedExampleSnippets(const std::string& markdown) {
+  std::vector<Json> snippets;
+  size_t at = markdown.find("## Worked example");
+  size_t end = markdown.find("\n## ", at + 1);
+  while (at != std::string::npos && (at = markdown.find("```json\n", at)) < end) {
+    at += 8;
+    size_t close = markdown.find("```", at);
+    snippets.push_back(Json::parse(markdown.substr(at, close - at)));
+    at = close + 3;
+  }
+  return snippets;
+}
+
+// The worked example of docs/levels.md: its map file, and its jump block as Tiled saves it
+// and as the game makes it, as the doc shows them.
 TEST_F(LevelImporterTest, TheDocumentedExampleImportsAsDocumented) {
-  Json objects = Json::array({Rect(1, "Block", 0, 256, 960, 64), Rect(2, "Block", 448, 160, 64, 96),
-                              Rect(3, "JumpBlock", 352, 224, 64, 32, Json::array({Prop("impulse", "string", "0, 12000")})),
-                              Point(4, "HeroStart", 80, 240), Rect(5, "LevelEnd", 832, 128, 96, 128)});
-  Json rewarded = {{"name", "Rewarded"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1},
-                   {"objects", Json::array({Rect(6, "Block", 416, 224, 32, 32)})},
-                   {"properties", Json::array({Prop("isRegular", "bool", false), Prop("isRewarded", "bool", true)})}};
-  Json map = Map(objects, Json::array({rewarded}));
-  map["width"] = 30;
-  ImportedLevel level = Import(map);
-  Json expected = Json::parse(R"({ "name": "JumpBlock 3", "position": [12.0, 2.5, 0.5], "scale": [2.0, 1.0, 1],
-    "components": [
-      { "type": "BoxCollider2D", "size": [1, 1] },
-      { "type": "AutoBlock", "x": 12, "y": 2, "width": 2, "height": 1, "flipX": false, "flipY": false,
-        "terrainTiles": "jump" },
-      { "type": "JumpBlock", "impulse": [0.0, 12000.0] } ] })");
-  EXPECT_EQ(Child(level, "JumpBlock 3"), expected);
+  const std::filesystem::path docs = engine().DataDir() / ".." / "docs";
+  std::vector<Json> snippets = WorkedExampleSnippets(platform::ReadTextFile(docs / "levels.md"));
+  ASSERT_EQ(snippets.size(), 2u) << "the Tiled object and the scene object";
+  Json map = Json::parse(platform::ReadTextFile(docs / "worked-example.tmj"));
+  Json jumpBlock;
+  for (const Json& layer : map["layers"])
+    for (const Json& o : layer["objects"])
+      if (o["id"] == 3) jumpBlock = o;
+  EXPECT_EQ(jumpBlock, snippets[0]);
+
+  ImportedLevel level = LevelImporter::ImportFile(docs / "worked-example.tmj", kinds);
+  ASSERT_EQ(level.groups.size(), 2u);
+  EXPECT_EQ(level.groups[0].name, "Ground");
+  EXPECT_TRUE(level.groups[0].isRegular && level.groups[0].isRewarded && level.groups[0].isHard)
+      << "the floor is in every layout";
+  EXPECT_EQ(Child(level, "JumpBlock 3"), snippets[1]);
 }
 
 }  // namespace

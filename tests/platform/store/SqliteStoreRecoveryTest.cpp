@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,18 +145,6 @@ TEST_F(RecoveryTest, UncreatableLocationFallsBackToMemory) {
   EXPECT_EQ(store->GetInt("Level"), 3);
 }
 
-TEST_F(RecoveryTest, DamagedStoreInUnwritableDirectoryIsLeftAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-  storetest::WriteBytes(m_File, "garbage");
-  ::chmod(m_Dir.Path().c_str(), 0500);
-  LogCapture log;
-  auto store = SqliteStore::OpenOrRecover(m_File);
-  ::chmod(m_Dir.Path().c_str(), 0700);
-  ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, m_File.string()));
-  EXPECT_EQ(storetest::ReadBytes(m_File), "garbage");
-}
-
 // Another running copy of the game holds the store: that is no damage, so the file is kept.
 TEST_F(RecoveryTest, LockedStoreIsKeptAndTheGameRunsInMemory) {
   { SqliteStore(m_File).SetInt("Level", 5); }
@@ -172,6 +162,132 @@ TEST_F(RecoveryTest, LockedStoreIsKeptAndTheGameRunsInMemory) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "locked"));
   EXPECT_TRUE(AsideFiles(m_Dir.Path()).empty());
   EXPECT_EQ(SqliteStore(m_File).GetInt("Level"), 5);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// What --store may name besides a store: each is refused by name and left as it was, and the
+// game runs in memory.
+TEST_F(RecoveryTest, WhatIsNotARegularFileIsRefusedAndLeftUntouched) {
+  const fs::path readme = m_Dir.Path() / "README";
+  storetest::WriteBytes(readme, "read me");
+  ::chmod(readme.c_str(), 0644);
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path&)> make;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "a FIFO"},
+      {"directory", [](const fs::path& p) { return ::mkdir(p.c_str(), 0755) == 0; }, "a directory"},
+      {"link", [&](const fs::path& p) { return ::symlink(readme.c_str(), p.c_str()) == 0; }, "a symbolic link"},
+      // A copy of /dev/null; only root may make one.
+      {"device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, "a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = m_Dir.Path() / c.name;
+    if (!c.make(file)) {
+      EXPECT_STREQ(c.name, "device") << "cannot make the " << c.name;
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+    LogCapture log;
+    auto store = SqliteStore::OpenOrRecover(file);
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(c.kind) + ", not a store file")) << log.Messages(LogLevel::Error).front();
+    struct stat after {};
+    ASSERT_EQ(::lstat(file.c_str(), &after), 0) << "moved aside";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file.string() + "-wal")));
+    EXPECT_TRUE(AsideFiles(m_Dir.Path()).empty());
+  }
+  EXPECT_EQ(fs::status(readme).permissions(), fs::perms(0644)) << "the link's target keeps its mode";
+  EXPECT_EQ(storetest::ReadBytes(readme), "read me");
+}
+
+// Permission bits do not hold root back, so as root the case runs as nobody in a child; what
+// fails is written to `failures` for the parent to report.
+void AsNobody(const fs::path& dir, const std::function<void(std::string& failures)>& body) {
+  std::string failures;
+  if (::geteuid() != 0) {
+    body(failures);
+  } else {
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    const fs::path report = dir / "failures.txt";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string found;
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) found = "cannot become nobody";
+      else body(found);
+      storetest::WriteBytes(report, found);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    failures = storetest::ReadBytes(report);
+  }
+  EXPECT_EQ(failures, "");
+}
+
+void Check(std::string& failures, bool holds, const std::string& what) {
+  if (!holds) failures += what + "\n";
+}
+
+TEST_F(RecoveryTest, AStoreThatMayNotBeWrittenIsPlayedFromACopyAndLeftAsItIs) {
+  const fs::path file = m_File;
+  const fs::path dir = m_Dir.Path();
+  AsNobody(dir, [&](std::string& failures) {
+    {
+      SqliteStore store(file);
+      store.SetInt("Level", 5);
+      store.SetString("Skin", "Donated");
+    }
+    ::chmod(file.c_str(), 0400);
+    const std::string bytes = storetest::ReadBytes(file);
+    LogCapture log;
+    auto store = SqliteStore::OpenOrRecover(file);
+    Check(failures, dynamic_cast<MemoryStore*>(store.get()) != nullptr, "not played from memory");
+    Check(failures, store->GetInt("Level") == 5 && store->GetString("Skin") == "Donated", "the copy lost the progress");
+    store->SetInt("Level", 6);
+    Check(failures, store->GetInt("Level") == 6, "the copy cannot be played on");
+    Check(failures, log.Contains(LogLevel::Error, "cannot be written"), "not said");
+    Check(failures, log.Messages(LogLevel::Error).size() == 1, "said more than once");
+    Check(failures, AsideFiles(dir).empty(), "moved aside");
+    Check(failures, storetest::ReadBytes(file) == bytes, "the file was changed");
+    Check(failures, fs::status(file).permissions() == fs::perms(0400), "its mode was changed");
+
+    // Not even readable: defaults, and still left alone.
+    ::chmod(file.c_str(), 0);
+    store = SqliteStore::OpenOrRecover(file);
+    Check(failures, dynamic_cast<MemoryStore*>(store.get()) != nullptr && !store->HasKey("Level"), "unreadable: not defaults");
+    Check(failures, AsideFiles(dir).empty(), "unreadable: moved aside");
+    Check(failures, fs::status(file).permissions() == fs::perms(0), "unreadable: its mode was changed");
+    ::chmod(file.c_str(), 0600);
+  });
+}
+
+TEST_F(RecoveryTest, DamagedStoreInUnwritableDirectoryIsLeftAlone) {
+  const fs::path file = m_File;
+  const fs::path dir = m_Dir.Path();
+  AsNobody(dir, [&](std::string& failures) {
+    storetest::WriteBytes(file, "garbage");
+    ::chmod(dir.c_str(), 0500);
+    LogCapture log;
+    auto store = SqliteStore::OpenOrRecover(file);
+    ::chmod(dir.c_str(), 0700);
+    Check(failures, dynamic_cast<MemoryStore*>(store.get()) != nullptr, "not in memory");
+    Check(failures, log.Contains(LogLevel::Error, file.string()), "not said");
+    Check(failures, storetest::ReadBytes(file) == "garbage", "the file was changed");
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/level_objects/blocks/AutoBlock.h"
 
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include "game/utils/Geometry.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Physics2D.h"
@@ -180,9 +182,18 @@ void AutoBlock::ForEachTilemapPoint(const std::function<void(Vector2)>& action) 
   platform::Bounds b = collider->WorldBounds();
   Vector3 lo = b.Min(), hi = b.Max();
   if (!IsFinite(lo) || !IsFinite(hi)) return;
-  for (float cx = lo.x; cx < hi.x; cx += 1) {
-    for (float cy = lo.y; cy < hi.y; cy += 1) {
-      Vector2 sample{SamplePoint(cx), SamplePoint(cy)};
+  // Counted in whole cells: a float stepped by 1 stops moving past 2^24, and a block far
+  // larger than any level would walk for ever.
+  const double columns = std::ceil(static_cast<double>(hi.x) - lo.x), rows = std::ceil(static_cast<double>(hi.y) - lo.y);
+  if (columns * rows > MaxCells) {
+    platform::Log::Error(fmt::format("Block {0} covers {1:.0f} x {2:.0f} cells, more than the {3} a block may cover; it is not tiled",
+                                     GetObject().Path(), columns, rows, MaxCells));
+    return;
+  }
+  for (int64_t ix = 0; ix < static_cast<int64_t>(columns); ++ix) {
+    for (int64_t iy = 0; iy < static_cast<int64_t>(rows); ++iy) {
+      Vector2 sample{SamplePoint(static_cast<float>(lo.x + static_cast<double>(ix))),
+                     SamplePoint(static_cast<float>(lo.y + static_cast<double>(iy)))};
       if (IsPositionInCollider(sample)) action(sample);
     }
   }

@@ -28,6 +28,9 @@ namespace game::components {
 class AutoBlock : public platform::Component {
  public:
   static constexpr float Z = 0.5f;
+  /// The most cells one block may cover (1024 x 1024): far past any level, short of a walk
+  /// that would never end.
+  static constexpr double MaxCells = 1 << 20;
 
   bool off = false;
   int x = 0, y = 0;

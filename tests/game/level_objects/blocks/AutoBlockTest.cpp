@@ -221,4 +221,15 @@ TEST_F(AutoBlockTest, OnlyBoxAndPolygonCollidersAreSupported) {
   EXPECT_TRUE(log.Contains(platform::LogLevel::Exception, "Unsupported collider type None"));
 }
 
+// Scene data can give a block any size: one far past 2^24 cells used to walk with a float that
+// stopped moving; now it is refused by name and not tiled.
+TEST_F(AutoBlockTest, ABlockLargerThanAnyLevelIsRefusedNotWalkedForEver) {
+  platform::LogCapture log;
+  AutoBlock& block = Block(0, 0, 1, 1);
+  block.GetTransform().SetLocalScale({3.0e7f, 2, 1});
+  block.Tiling();
+  EXPECT_TRUE(Painted().empty());
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "more than the 1048576 a block may cover")) << block.GetObject().Path();
+}
+
 }  // namespace
