@@ -122,6 +122,18 @@ void FlowSession::Press(const std::string& button) {
                                           shown.empty() ? "none" : fmt::format("{}", fmt::join(shown, ", "))));
 }
 
+void FlowSession::DeclineWhatIsAsked() {
+  const std::string state = State();
+  auto pressFirst = [this](std::initializer_list<const char*> buttons) {
+    std::vector<std::string> shown = ButtonsOnScreen();
+    for (const char* b : buttons)
+      if (std::find(shown.begin(), shown.end(), b) != shown.end()) return Press(b);
+  };
+  if (state == "Tutorial") pressFirst({"CloseTutorialButton"});
+  else if (state.starts_with("RiseRewarded")) pressFirst({"SkipRewardedButton", "CloseNoInternetButton"});
+  else if (state.starts_with("RewardedShowFailed")) pressFirst({"CloseAdErrorButton"});
+}
+
 std::string FlowSession::State() const {
   auto* bridge = StateGraphManager::InstanceOrNull();
   auto* machine = bridge ? bridge->StateMachineObject() : nullptr;
@@ -137,6 +149,8 @@ double FlowSession::PlaySeconds() const {
   const double dt = m_Engine.FixedDeltaTime();
   return static_cast<double>(std::llround(GameStatus::Instance().LevelTime() / dt)) * dt;
 }
+
+int64_t FlowSession::PlayStep() const { return std::llround(PlaySeconds() / m_Engine.FixedDeltaTime()); }
 
 std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }
 

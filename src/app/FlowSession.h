@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -49,6 +50,9 @@ class FlowSession {
   void Press(const std::string& button);
   /// The buttons a player could press now, by name.
   std::vector<std::string> ButtonsOnScreen() const;
+  /// What a player who only taps does when the game asks something: closes the tutorial,
+  /// declines an offer, closes an error.
+  void DeclineWhatIsAsked();
 
   /// The current state of the game's graph ("" before it runs).
   std::string State() const;
@@ -57,6 +61,8 @@ class FlowSession {
   /// Seconds of play of the current level (the game's level timer), on the physics step its
   /// float sum stands for; 0 before play.
   double PlaySeconds() const;
+  /// Physics steps of play of the current level (PlaySeconds in steps).
+  int64_t PlayStep() const;
   const std::vector<Entry>& Entered() const { return m_Entered; }
   /// Graph events raised since the last call.
   std::vector<std::string> TakeEvents();

@@ -1,6 +1,7 @@
 #include "app/LevelHarness.h"
 
 #include "app/FlowSession.h"
+#include "app/GameRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,11 @@
 #include "game/progress/LevelImporter.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/Singleton.h"
+#include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/web/WebRequest.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/graph/StateMachine.h"
@@ -30,6 +35,19 @@
 namespace app {
 
 using namespace game::components;
+
+std::unique_ptr<platform::Engine> MakeHeadlessEngine(const std::filesystem::path& dataDir, uint64_t seed, bool realClock) {
+  RegisterGameComponents();
+  auto engine = realClock ? std::make_unique<platform::Engine>()
+                          : std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>());
+  engine->SetDataDir(dataDir);
+  platform::Random::Seed(seed);
+  platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
+  // Tools are repeatable: no network, no ads.
+  platform::WebRequests::SetOffline(true);
+  platform::ads::AdsProvider::SetCurrent(nullptr);
+  return engine;
+}
 
 std::vector<double> ParseTaps(const std::string& text) {
   std::vector<double> taps;

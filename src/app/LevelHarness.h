@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,12 @@ class Engine;
 }
 
 namespace app {
+
+/// An engine for a tool run: every component kind registered, `dataDir` as its data, an
+/// in-memory store, a virtual clock unless `realClock` (so runs are repeatable), random numbers
+/// seeded with `seed`, no network and no ads.
+std::unique_ptr<platform::Engine> MakeHeadlessEngine(const std::filesystem::path& dataDir, uint64_t seed = 0,
+                                                     bool realClock = false);
 
 /// Game seconds of taps from a comma-separated list ("0.5, 1.2"), sorted. Throws
 /// std::invalid_argument naming the item that is not a time of 0 or more.

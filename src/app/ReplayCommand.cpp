@@ -131,7 +131,7 @@ class ReplayCommand : public Subcommand {
     window.beforeFrame = [&] {
       RunRecorder* recorder = RunRecorder::Current();
       if (!recorder) return false;
-      Decline(session, session.State());
+      session.DeclineWhatIsAsked();
       const bool over = recorder->Over() || (record.end != "exit" && recorder->PlayStep() >= record.steps);
       if (over && endedAt < 0) endedAt = session.Now();
       // The level end (or the moment the recording stopped) stays on screen a little.

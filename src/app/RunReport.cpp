@@ -36,17 +36,6 @@ std::string PrintReport(const ReportJson& report) {
   return out + "}\n";
 }
 
-void Decline(FlowSession& session, const std::string& state) {
-  auto pressFirst = [&session](std::initializer_list<const char*> buttons) {
-    std::vector<std::string> shown = session.ButtonsOnScreen();
-    for (const char* b : buttons)
-      if (std::find(shown.begin(), shown.end(), b) != shown.end()) return session.Press(b);
-  };
-  if (state == "Tutorial") pressFirst({"CloseTutorialButton"});
-  else if (state.starts_with("RiseRewarded")) pressFirst({"SkipRewardedButton", "CloseNoInternetButton"});
-  else if (state.starts_with("RewardedShowFailed")) pressFirst({"CloseAdErrorButton"});
-}
-
 ReportJson PlayAndReport(FlowSession& session, platform::Engine& engine, const RunSettings& settings,
                          const std::function<void()>& beforeStep) {
   using Json = ReportJson;
@@ -75,8 +64,7 @@ ReportJson PlayAndReport(FlowSession& session, platform::Engine& engine, const R
   sample();
   while (!reachedExit && playSeconds() < settings.maxSeconds - 1e-9 && !stepsDone() && session.Now() < clockLimit) {
     if (settings.until == "hit" && !hits.empty()) break;
-    const std::string state = session.State();
-    Decline(session, state);
+    session.DeclineWhatIsAsked();
     beforeStep();
     const size_t entered = session.Entered().size();
     session.Step();

@@ -26,9 +26,6 @@ struct RunSettings {
   std::optional<uint64_t> maxSteps;
 };
 
-/// What a player who only taps does when the game asks something: close the tutorial,
-/// decline an offer, close an error.
-void Decline(FlowSession& session, const std::string& state);
 
 /// Plays the level the session has started until the exit (and its level end), the end the
 /// settings set, or a flow that stops counting play; `beforeStep` is called before each step

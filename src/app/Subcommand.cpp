@@ -3,13 +3,9 @@
 #include <cstdlib>
 
 #include "app/DataDir.h"
-#include "app/GameRegistry.h"
-#include "platform/ads/Ads.h"
+#include "app/LevelHarness.h"
 #include "platform/core/Engine.h"
-#include "platform/web/WebRequest.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/store/MemoryStore.h"
 
 namespace app {
 
@@ -48,16 +44,7 @@ std::unique_ptr<platform::Engine> MakeToolEngine(const CommonOptions& options, b
   CommonOptions quiet = options;
   if (!options.logLevelGiven) quiet.logLevel = "error";
   ApplyLogLevel(quiet);
-  RegisterGameComponents();
-  auto engine = realClock ? std::make_unique<platform::Engine>()
-                          : std::make_unique<platform::Engine>(std::make_unique<platform::VirtualClock>());
-  engine->SetDataDir(FindDataDir(options));
-  platform::Random::Seed(options.seedGiven ? options.seed : 0);
-  platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
-  // Tools are repeatable: no network, no ads.
-  platform::WebRequests::SetOffline(true);
-  platform::ads::AdsProvider::SetCurrent(nullptr);
-  return engine;
+  return MakeHeadlessEngine(FindDataDir(options), options.seedGiven ? options.seed : 0, realClock);
 }
 
 }  // namespace app

@@ -1,0 +1,106 @@
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "app/LevelVerifier.h"
+#include "app/Subcommand.h"
+#include "platform/core/Engine.h"
+
+namespace app {
+namespace {
+
+// `rollhop verify-levels [--update]`: every catalogue level solved in each of its layouts, the
+// rewarded layout easier and the hard one harder than the regular one, the catalogue's times
+// checked against the solver and a model of a human player (or written, with --update).
+class VerifyLevelsCommand : public Subcommand {
+ public:
+  const char* Name() const override { return "verify-levels"; }
+  const char* Description() const override {
+    return "prove every catalogue level completable in each layout and check (or --update) its reference times";
+  }
+
+  void Configure(CLI::App& command) override {
+    command.add_flag("--update", m_Update, "write the measured times into the catalogue");
+    command.add_option("--catalogue", m_Catalogue, "catalogue file (default: levels/catalogue.json of the game data); "
+                                                   "another catalogue's maps lie beside it");
+    command.add_option("--jobs", m_Options.jobs, "worker processes (default: every core)");
+    command.add_option("--players", m_Options.human.players, "players of the human model (1 to 1000)");
+    command.add_option("--budget", m_Options.solve.budget, "tap plans the solver tries at most per layout");
+  }
+
+  int Run(const CommonOptions& options) override {
+    if (m_Options.jobs < 0 || m_Options.jobs > 1024 || m_Options.human.players < 1 || m_Options.human.players > 1000 ||
+        m_Options.solve.budget < 1) {
+      std::cerr << "verify-levels: --jobs must be 0 to 1024, --players 1 to 1000, --budget 1 or more\n";
+      return 2;
+    }
+    if (options.seedGiven) m_Options.human.seed = options.seed;
+    const std::filesystem::path gameCatalogue = FindDataDir(options) / "levels" / "catalogue.json";
+    const std::filesystem::path catalogue = m_Catalogue.empty() ? gameCatalogue : std::filesystem::path(m_Catalogue);
+    std::error_code ec;
+    const bool isGame = std::filesystem::equivalent(catalogue, gameCatalogue, ec);
+    std::vector<CatalogueLevel> levels;
+    try {
+      levels = ReadCatalogue(catalogue, isGame);
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 2;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    m_Options.progress = [&started](const std::string& what) {
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      std::cerr << fmt::format("verify-levels: {} ({:.0f} s)\n", what, s);
+    };
+    VerifyReport report;
+    try {
+      report = VerifyLevels([&options] { return MakeToolEngine(options); }, levels, m_Options);
+    } catch (const std::exception& e) {
+      std::cerr << "verify-levels: " << e.what() << "\n";
+      return 1;
+    }
+    std::cout << fmt::format("{:<12} {:<9} {:>7} {:>5} {:>11} {:>13} {:>12}\n", "level", "mode", "solver", "taps",
+                             "tap window", "human deaths", "human time");
+    for (const ModeCheck& c : report.checks) {
+      if (!c.solution.solved) {
+        std::cout << fmt::format("{:<12} {:<9} {:>7}\n", c.level, c.mode, "none");
+        continue;
+      }
+      std::cout << fmt::format("{:<12} {:<9} {:>6.2f}s {:>5} {:>11} {:>13.2f} {:>11.1f}s\n", c.level, c.mode,
+                               c.solution.time, c.solution.taps.size(),
+                               c.narrowest < 0 ? std::string("-") : fmt::format("{} steps", c.narrowest), c.humanDeaths,
+                               c.humanTime);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << fmt::format("checked {} level{} in {:.1f} s\n", levels.size(), levels.size() == 1 ? "" : "s", wall);
+    if (m_Update) {
+      try {
+        UpdateCatalogueTimes(catalogue, levels, report);
+        std::cout << "wrote the measured times into " << catalogue.string() << "\n";
+      } catch (const std::exception& e) {
+        std::cerr << "verify-levels: " << e.what() << "\n";
+        return 1;
+      }
+      // Times are what --update fixes; the other checks still count.
+      std::erase_if(report.failures, [](const std::string& f) {
+        return f.find("bestLevelTime") != std::string::npos || f.find("averageLevelTime") != std::string::npos;
+      });
+    }
+    for (const std::string& f : report.failures) std::cerr << "FAIL " << f << "\n";
+    return report.failures.empty() ? 0 : 1;
+  }
+
+ private:
+  bool m_Update = false;
+  std::string m_Catalogue;
+  VerifyOptions m_Options;
+};
+
+const bool registered = RegisterSubcommand(std::make_unique<VerifyLevelsCommand>());
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "SolverFixtures.h"
+#include "app/Solver.h"
+#include "app/SolverPool.h"
+
+namespace {
+
+using solver_test::FixtureDir;
+using solver_test::ToolEngine;
+using solver_test::Wall;
+
+app::SolveOptions QuickSearch() {
+  app::SolveOptions options;
+  options.maxSeconds = 20;
+  options.budget = 3000;
+  options.beam = 4;
+  return options;
+}
+
+// The steps on which one tap takes the hero over the wall, found by trying every one.
+std::vector<int64_t> WorkingSingleTaps(app::SolverPool& pool, int64_t upTo) {
+  std::vector<app::RunJob> jobs;
+  for (int64_t s = 0; s < upTo; ++s) {
+    app::RunJob job;
+    job.taps = {s};
+    job.maxSteps = 1000;
+    jobs.push_back(job);
+  }
+  std::vector<int64_t> working;
+  std::vector<app::RunResult> results = pool.Run(jobs);
+  for (size_t i = 0; i < results.size(); ++i)
+    if (results[i].end == app::RunEnd::Exit) working.push_back(static_cast<int64_t>(i));
+  return working;
+}
+
+TEST(SolverTest, FindsATapInsideTheOneWindowThatClearsALowWallAndTheRunIsTheSameReplayed) {
+  FixtureDir dir("solver-wall");
+  app::SolverPool pool(ToolEngine, dir.WriteLevel("wall", {{2, true, false, false}}).string(), game::GameMode::Regular, 2);
+  const std::vector<int64_t> working = WorkingSingleTaps(pool, 250);
+  ASSERT_FALSE(working.empty()) << "the fixture's wall must be jumpable";
+  ASSERT_GT(working.front(), 0) << "a tap at the start lands before the wall";
+  EXPECT_EQ(working.back() - working.front() + 1, static_cast<int64_t>(working.size())) << "one window";
+
+  app::Solution solution = Solve(pool, QuickSearch());
+  ASSERT_TRUE(solution.solved) << solution.why;
+  ASSERT_FALSE(solution.taps.empty());
+  EXPECT_TRUE(std::any_of(solution.taps.begin(), solution.taps.end(), [&](int64_t t) {
+    return t >= working.front() && t <= working.back();
+  })) << "a tap in the window " << working.front() << ".." << working.back();
+  EXPECT_GT(solution.time, 0);
+  EXPECT_GT(solution.tried, 0);
+
+  // The plan found plays the same way again: the exit on the same step.
+  app::RunJob again;
+  again.taps = solution.taps;
+  app::RunResult replay = pool.Run({again})[0];
+  EXPECT_EQ(replay.end, app::RunEnd::Exit);
+  EXPECT_EQ(replay.endStep, solution.exitStep);
+  EXPECT_DOUBLE_EQ(replay.exitTime, solution.time);
+}
+
+TEST(SolverTest, AWallNoJumpClearsIsUnsolvedWithinTheBoundAndSaysHowCloseItCame) {
+  FixtureDir dir("solver-high-wall");
+  app::SolverPool pool(ToolEngine, dir.WriteLevel("high", {{6, true, false, false}}).string(), game::GameMode::Regular, 2);
+  app::SolveOptions options = QuickSearch();
+  options.budget = 1500;
+  app::Solution solution = Solve(pool, options);
+  EXPECT_FALSE(solution.solved);
+  EXPECT_TRUE(solution.taps.empty());
+  EXPECT_NE(solution.why.find("no tap plan reaches the exit"), std::string::npos) << solution.why;
+  EXPECT_NE(solution.why.find("units from the exit"), std::string::npos) << solution.why;
+}
+
+TEST(SolverTest, ABrokenMapFailsWithTheStartUpsMessageNamingIt) {
+  FixtureDir dir("solver-broken");
+  const auto file = dir.Path() / "broken.tmj";
+  std::ofstream(file) << "{\"type\": \"map\"";
+  try {
+    app::SolverPool pool(ToolEngine, file.string(), game::GameMode::Regular, 2);
+    FAIL() << "a broken map started";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("broken.tmj: malformed JSON"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
