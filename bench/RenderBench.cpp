@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "BenchWorld.h"
+#include "app/FlowSession.h"
 #include "app/LevelHarness.h"
 #include "game/hero/HeroPhysics.h"
 #include "game/progress/LevelImporter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/store/MemoryStore.h"
 #include "platform/tilemap/TilemapRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "game/flow/StateGraphManager.h"
@@ -44,14 +44,20 @@ void BM_DrawLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLevel)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The sample level with slopes and a push zone, reached as a player does (the menu, a tap):
+// long enough for the hero to run at speed, and no tutorial panel over it.
+std::unique_ptr<platform::Engine> EngineInPlay() {
+  auto engine = app::MakeHeadlessEngine(bench::DataDir());
+  app::FlowSession session(*engine);
+  session.OpenMenu(app::ChooseLevel("level02"), game::GameMode::Regular);
+  session.StartLevel();
+  return engine;
+}
+
 // One whole frame of a real level (backdrop, terrain, zones, hero) at 1280x720, software.
 void BM_FrameOfLevel(benchmark::State& state) {
-  auto clock = std::make_unique<platform::VirtualClock>();
-  platform::Engine engine(std::move(clock));
-  app::RegisterGameComponents();
-  engine.SetDataDir(bench::DataDir());
-  auto previous = platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
-  app::PlayThroughFlow(engine, 2, game::GameMode::Regular);
+  auto started = EngineInPlay();
+  platform::Engine& engine = *started;
   for (int i = 0; i < 100; ++i) engine.Step(0.02);
   if (auto* camera = platform::Camera::Main()) {
     platform::Vector3 hero = game::components::HeroPhysics::Instance().GetTransform().Position();
@@ -62,7 +68,6 @@ void BM_FrameOfLevel(benchmark::State& state) {
   renderer.Draw(engine);
   for (auto _ : state) renderer.Draw(engine);
   state.counters["triangles"] = static_cast<double>(renderer.LastStats().triangles);
-  platform::Store::SetCurrent(std::move(previous));
 }
 BENCHMARK(BM_FrameOfLevel)->Unit(benchmark::kMillisecond);
 
@@ -100,16 +105,12 @@ void BM_DrawHudText(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawHudText)->Unit(benchmark::kMicrosecond);
 
-// One frame of level 2 with its interface, reached as a player does (arg 0: in play with the
+// One frame of that level with its interface, reached as a player does (arg 0: in play with the
 // HUD; arg 1: the level end screen while its numbers count up), the glyph cache warm; and the
 // same frame with the interface's canvas off, so the difference is what the interface costs.
 void BM_FrameWithInterface(benchmark::State& state) {
-  auto clock = std::make_unique<platform::VirtualClock>();
-  platform::Engine engine(std::move(clock));
-  app::RegisterGameComponents();
-  engine.SetDataDir(bench::DataDir());
-  auto previous = platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
-  app::PlayThroughFlow(engine, 2, game::GameMode::Regular);
+  auto started = EngineInPlay();
+  platform::Engine& engine = *started;
   for (int i = 0; i < 50; ++i) engine.Step(0.02);
   if (state.range(0) == 1) {
     game::components::StateGraphManager::Instance().TriggerGraphEvent(game::StateGraphVariables::Events::OnReachExit);
@@ -122,7 +123,6 @@ void BM_FrameWithInterface(benchmark::State& state) {
   platform::SceneRenderer renderer(*graphics);
   renderer.Draw(engine);
   for (auto _ : state) renderer.Draw(engine);
-  platform::Store::SetCurrent(std::move(previous));
 }
 BENCHMARK(BM_FrameWithInterface)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"levelEnd", "interface"})->Unit(benchmark::kMillisecond);
 

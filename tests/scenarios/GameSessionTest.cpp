@@ -101,9 +101,7 @@ class GameSessionTest : public testing_support::EngineFixture {
   void FinishLevel() {
     const double until = session->Now() + 30;
     while (session->State() != "Play" && session->Now() < until) {
-      std::vector<std::string> shown = session->ButtonsOnScreen();
-      for (const char* decline : {"SkipRewardedButton", "CloseNoInternetButton"})
-        if (std::find(shown.begin(), shown.end(), decline) != shown.end()) session->Press(decline);
+      session->DeclineWhatIsAsked();
       Step();
     }
     StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnReachExit);
