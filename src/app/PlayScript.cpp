@@ -128,6 +128,7 @@ bool ScriptRunner::Advance() {
   while (!m_Failure && m_Next < m_Steps.size()) {
     if (m_StepStarted < 0) {
       m_StepStarted = m_Session.Now();
+      m_EnteredBefore = m_Session.Entered().size();
       m_Events.clear();
     }
     const ScriptStep::Kind kind = m_Steps[m_Next].kind;
@@ -159,9 +160,14 @@ bool ScriptRunner::Run(const ScriptStep& step) {
       return true;
     case ScriptStep::Kind::WaitForState:
     case ScriptStep::Kind::WaitForEvent: {
-      const bool seen = step.kind == ScriptStep::Kind::WaitForState
-                            ? m_Session.State() == step.name
-                            : std::find(m_Events.begin(), m_Events.end(), step.name) != m_Events.end();
+      // A state the game passes through within a frame (RestartLevel) counts too.
+      const auto& entered = m_Session.Entered();
+      const bool seen =
+          step.kind == ScriptStep::Kind::WaitForState
+              ? m_Session.State() == step.name ||
+                    std::any_of(entered.begin() + static_cast<std::ptrdiff_t>(m_EnteredBefore), entered.end(),
+                                [&](const FlowSession::Entry& e) { return e.state == step.name; })
+              : std::find(m_Events.begin(), m_Events.end(), step.name) != m_Events.end();
       if (seen) return true;
       if (elapsed >= step.seconds)
         Fail(fmt::format("not seen within {} s; the game is in state '{}'", step.seconds, m_Session.State()));

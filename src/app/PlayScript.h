@@ -53,6 +53,7 @@ class ScriptRunner {
   size_t m_Next = 0;
   size_t m_Printed = 0;
   double m_StepStarted = -1;
+  size_t m_EnteredBefore = 0;  // states entered before the current step began
   std::vector<std::string> m_Events;  // raised since the current step began
   std::optional<std::string> m_Failure;
 };

@@ -72,6 +72,14 @@ TEST_F(PlayCommandTest, AScriptPlaysFromTheMenuIntoTheNextLevelPrintingEveryStat
   EXPECT_TRUE(err.empty()) << err;
 }
 
+// RestartLevel leads on within the frame it is entered in; waiting for it still sees it.
+TEST_F(PlayCommandTest, AStateTheGamePassesThroughWithinAFrameCountsAsReached) {
+  const std::string steps = R"({"waitFor": "MainMenuStart"}, {"tap": true}, {"waitFor": "Tutorial"},
+      {"press": "CloseTutorialButton"}, {"wait": 1}, {"press": "PauseButton"}, {"wait": 0.5}, {"press": "RestartButton"},
+      {"waitFor": {"state": "RestartLevel", "timeout": 10}}, {"waitFor": "Tutorial"})";
+  ASSERT_EQ(Run("--script '" + Script("restart", steps).string() + "'"), 0) << out << err;
+}
+
 TEST_F(PlayCommandTest, AStepThatCannotBeDoneStopsTheScriptNamingItAndWhy) {
   struct Case {
     const char* steps;
