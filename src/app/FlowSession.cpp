@@ -174,8 +174,7 @@ game::LevelCatalogue LoadCatalogue(const std::filesystem::path& file) {
       if (entry.is_object() && entry.contains("level") && entry["level"].is_string()) {
         const std::string name = entry["level"];
         std::filesystem::path beside = file.parent_path() / (name + ".tmj");
-        if (std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }) &&
-            !name.empty() && std::filesystem::is_regular_file(beside, ec))
+        if (game::LevelImporter::IsLevelName(name) && std::filesystem::is_regular_file(beside, ec))
           game::LevelImporter::UseMapFile(name, beside);
       }
   return game::LevelCatalogue::Load(file);

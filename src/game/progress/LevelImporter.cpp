@@ -618,11 +618,14 @@ std::map<std::string, std::filesystem::path>& MapFiles() {
 
 }  // namespace
 
-std::filesystem::path LevelImporter::LevelFile(std::string_view levelName) {
-  bool valid = !levelName.empty() && std::all_of(levelName.begin(), levelName.end(), [](char c) {
+bool LevelImporter::IsLevelName(std::string_view levelName) {
+  return !levelName.empty() && std::all_of(levelName.begin(), levelName.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
   });
-  if (!valid) throw DataError({}, fmt::format("'{}' is not a level name (letters, digits, '_' and '-')", levelName));
+}
+
+std::filesystem::path LevelImporter::LevelFile(std::string_view levelName) {
+  if (!IsLevelName(levelName)) throw DataError({}, fmt::format("'{}' is not a level name (letters, digits, '_' and '-')", levelName));
   auto given = MapFiles().find(std::string(levelName));
   if (given != MapFiles().end()) return given->second;
   return platform::Engine::Current().DataDir() / "levels" / (std::string(levelName) + ".tmj");

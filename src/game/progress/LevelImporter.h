@@ -68,6 +68,8 @@ class LevelImporter {
                               const LevelObjectKinds& kinds);
   static ImportedLevel ImportFile(const std::filesystem::path& file, const LevelObjectKinds& kinds);
 
+  /// Letters, digits, '_' and '-': a name, never a path.
+  static bool IsLevelName(std::string_view levelName);
   /// The map file of a level name: data/levels/NAME.tmj, or the file given for it by UseMapFile.
   static std::filesystem::path LevelFile(std::string_view levelName);
   /// Makes level name `levelName` stand for `file` from now on: how the tools play a map kept
