@@ -11,23 +11,21 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "app/ExitDistance.h"
 #include "app/FlowSession.h"
 #include "game/hero/HeroCheckpoint.h"
 #include "game/hero/HeroFalling.h"
 #include "game/hero/HeroJump.h"
 #include "game/hero/HeroPhysics.h"
-#include "game/level_objects/zones/LevelEndTrigger.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/Collider2D.h"
 
 namespace app {
 
@@ -139,29 +137,74 @@ std::string HeroState() {
   return fmt::format("{:a},{:a},{:a},{:a},{:d},{:d}", p.x, p.y, v.x, v.y, falling, impulse);
 }
 
-// Where the exits are, for the measure of progress.
-std::vector<platform::Vector2> ExitCentres(platform::Engine& engine) {
-  std::vector<platform::Vector2> centres;
-  for (LevelEndTrigger* exit : engine.FindObjectsOfType<LevelEndTrigger>()) {
-    platform::Vector3 c = exit->GetObject().GetTransform().Position();
-    if (auto* collider = exit->GetObject().GetComponent<platform::Collider2D>()) c = collider->WorldBounds().center;
-    centres.push_back({c.x, c.y});
-  }
-  return centres;
+// How far the hero is from the exit: the search's measure of progress.
+double DistanceToExit(const ExitDistance& distance) {
+  if (!game::Singleton<HeroPhysics>::Instantiated()) return std::numeric_limits<double>::infinity();
+  return distance.At(HeroPhysics::Instance().Position());
 }
 
-double DistanceToExit(const std::vector<platform::Vector2>& exits) {
-  if (!game::Singleton<HeroPhysics>::Instantiated()) return std::numeric_limits<double>::infinity();
-  platform::Vector2 p = HeroPhysics::Instance().Position();
-  if (exits.empty()) return -p.x;  // no exit to aim at: onwards is as good as it gets
-  double best = std::numeric_limits<double>::infinity();
-  for (platform::Vector2 e : exits) best = std::min(best, std::hypot(double(p.x) - e.x, double(p.y) - e.y));
-  return best;
+// Whether the hero is somewhere, running some way, that this run has not seen yet.
+bool VisitNew(VisitedCells& visited) {
+  if (!game::Singleton<HeroPhysics>::Instantiated()) return false;
+  const HeroPhysics& hero = HeroPhysics::Instance();
+  return visited.Visit(hero.Position(), hero.MaxSpeed() > 0);
+}
+
+// A tap that cannot act: in the air with the forward impulse spent and no floor near enough
+// for a jump (HeroJump::OnPlayerInput's conditions, read before the step that would take the
+// tap). A trial of it leaves the run as it is, so it is not played.
+bool TapDoesNothing() {
+  if (!game::Singleton<HeroFalling>::Instantiated() || !game::Singleton<HeroJump>::Instantiated()) return false;
+  const HeroJump& jump = HeroJump::Instance();
+  const HeroFalling& falling = HeroFalling::Instance();
+  return falling.IsFalling() && !jump.ForwardImpulsePossible() && !falling.IsFloorFound(jump.maxJumpHeight);
+}
+
+// A trial forked on `step`: two steps on it reports its state ("S ...") and waits for the run
+// it was forked from to say whether that state is new ("G": play on) or the run's own ("N").
+// One that ends sooner reports its result at once.
+struct Trial {
+  pid_t pid = -1;
+  int64_t step = 0;
+  int results = -1;  // the trial's answers
+  int verdict = -1;  // ours to it
+  std::string buffer;
+};
+
+// The trial's exit status, once it has ended.
+int CloseTrial(Trial& t) {
+  for (int* fd : {&t.results, &t.verdict})
+    if (*fd >= 0) {
+      ::close(*fd);
+      *fd = -1;
+    }
+  int status = 0;
+  while (t.pid > 0 && ::waitpid(t.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  t.pid = -1;
+  return status;
+}
+
+// Settles the oldest trial with the run's own state on its step (none when the run ended
+// before it): drops it when that state is the trial's, else takes its result.
+void SettleTrial(Trial& t, const std::string* ownState, RunResult& r) {
+  std::string line;
+  ++r.trials;
+  if (ReadLine(t.results, t.buffer, line) && line.starts_with("S ")) {
+    const bool same = ownState && line.compare(2, std::string::npos, *ownState) == 0;
+    if (same) r.trialSteps += 2;
+    if (!TryWriteAll(t.verdict, same ? "N\n" : "G\n") || same || !ReadLine(t.results, t.buffer, line)) line.clear();
+  }
+  if (line.starts_with("C ")) r.children.push_back(Decode(line));
+  // A trial that died would pass for one that changed nothing.
+  if (int status = CloseTrial(t); !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error(fmt::format("the trial of a tap on step {} died ({})", t.step,
+                                         WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "exit code"));
 }
 
 // Plays one job in this process (a fork of the level's start); with expand, forks once more
 // before every later step to try a tap there. Never returns in a fork it made.
-RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector<platform::Vector2>& exits, const RunJob& job) {
+RunResult Play(FlowSession& session, platform::Engine& engine, const ExitDistance& exits, const RunJob& job) {
   const double dt = engine.FixedDeltaTime();
   auto stepNow = [&] { return session.PlayStep(); };
   session.TakeEvents();
@@ -172,35 +215,15 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
   int64_t lastTried = taps.empty() ? -job.stride : taps.back();
   int64_t candidate = 0;  // which of the steps to try this is, for the slices
   int64_t stateStep = taps.empty() ? 0 : taps.back() + 2;
-  bool expanding = job.expand, inFork = false, scouting = false;
-  int forkPipe[2] = {-1, -1}, scoutPipe[2] = {-1, -1};
-  // The run without another tap, step by step: a trial whose tap left the hero as this run
-  // has it two steps on changed nothing and ends there.
-  std::map<int64_t, std::string> ownStates;
-  if (expanding) {
-    if (::pipe(forkPipe) != 0 || ::pipe(scoutPipe) != 0) throw std::runtime_error("solver: no pipe for the tap trials");
-    pid_t scout = ::fork();
-    if (scout < 0) throw std::runtime_error(fmt::format("solver: fork failed: {}", std::strerror(errno)));
-    if (scout == 0) {
-      ::close(scoutPipe[0]);
-      scouting = true;
-      expanding = false;
-    } else {
-      ::close(scoutPipe[1]);
-      std::string buffer, line;
-      while (ReadLine(scoutPipe[0], buffer, line)) {
-        const size_t space = line.find(' ');
-        if (space != std::string::npos) ownStates[std::stoll(line.substr(0, space))] = line.substr(space + 1);
-      }
-      ::close(scoutPipe[0]);
-      int status = 0;
-      while (::waitpid(scout, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
-  }
+  bool expanding = job.expand, inFork = false;
+  Trial self;                   // in a trial: its pipes to the run it was forked from
+  std::deque<Trial> trials;     // forked, not settled yet
+  std::deque<std::pair<int64_t, int64_t>> idle;  // trials not played: their step, and r.steps then
   platform::Vector2 checkpoint = HeroCheckpoint::Instance().SpawnPosition();
   double closest = DistanceToExit(exits);
-  int64_t lastCloser = stepNow();
+  VisitedCells visited;
+  VisitNew(visited);
+  int64_t lastNew = stepNow();
   bool hit = false, exited = false;
   double hitTime = 0;
   const double clockLimit = session.Now() + job.maxSteps * dt * 2 + 60;
@@ -211,12 +234,22 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
       const int64_t step = stepNow();
       if (r.state.empty() && step >= stateStep) {
         r.state = HeroState();
-        if (auto own = ownStates.find(step); inFork && own != ownStates.end() && own->second == r.state) {
-          WriteAll(forkPipe[1], "N\n");
-          ::_exit(0);
+        if (inFork) {
+          std::string verdict;
+          WriteAll(self.results, "S " + r.state + "\n");
+          if (!ReadLine(self.verdict, self.buffer, verdict) || verdict != "G") ::_exit(0);
         }
       }
-      if (scouting && !ownStates.contains(step)) ownStates[step] = HeroState();
+      if (!trials.empty() && trials.front().step + 2 == step) {
+        const std::string own = HeroState();
+        SettleTrial(trials.front(), &own, r);
+        trials.pop_front();
+      }
+      if (!idle.empty() && idle.front().first + 2 == step) {
+        ++r.trials;
+        r.trialSteps += 2;
+        idle.pop_front();
+      }
       if (exited) {
         r.end = RunEnd::Exit;
         break;
@@ -225,7 +258,7 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
         r.end = RunEnd::Hit;
         break;
       }
-      if (!hit && step - lastCloser >= job.stallSteps) {
+      if (!hit && step - lastNew >= job.stallSteps) {
         r.end = RunEnd::Stall;
         break;
       }
@@ -239,11 +272,31 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
         lastTried = step;
         tryHere = candidate++ % job.slices == job.slice;
       }
+      if (tryHere && TapDoesNothing()) {
+        idle.emplace_back(step, r.steps);
+        tryHere = false;
+      }
       if (tryHere) {
+        int results[2], verdict[2];
+        if (::pipe(results) != 0) throw std::runtime_error("solver: no pipe for the tap trials");
+        if (::pipe(verdict) != 0) {
+          ::close(results[0]);
+          ::close(results[1]);
+          throw std::runtime_error("solver: no pipe for the tap trials");
+        }
         pid_t child = ::fork();
         if (child == 0) {
           // The trial: this run with one more tap, now.
-          ::close(forkPipe[0]);
+          for (Trial& t : trials) {
+            ::close(t.results);
+            ::close(t.verdict);
+          }
+          trials.clear();
+          idle.clear();
+          ::close(results[0]);
+          ::close(verdict[1]);
+          self.results = results[1];
+          self.verdict = verdict[0];
           inFork = true;
           expanding = false;
           taps.push_back(step);
@@ -251,18 +304,15 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
           r.state.clear();
           r.steps = 0;
           stateStep = step + 2;
-        } else if (child > 0) {
-          int status = 0;
-          while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-          }
-          std::string buffer, line;
-          ++r.trials;
-          if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadLine(forkPipe[0], buffer, line)) {
-            if (line == "N") r.trialSteps += 2;
-            else r.children.push_back(Decode(line));
-          }
         } else {
-          throw std::runtime_error(fmt::format("solver: fork failed: {}", std::strerror(errno)));
+          ::close(results[1]);
+          ::close(verdict[0]);
+          if (child < 0) {
+            ::close(results[0]);
+            ::close(verdict[1]);
+            throw std::runtime_error(fmt::format("solver: fork failed: {}", std::strerror(errno)));
+          }
+          trials.push_back({child, step, results[0], verdict[1], {}});
         }
       }
       while (next < taps.size() && taps[next] <= step) {
@@ -299,32 +349,38 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const std::vector
         continue;
       }
       if (r.checkpointStep < 0 && HeroCheckpoint::Instance().SpawnPosition() != checkpoint) r.checkpointStep = stepNow();
-      if (double d = DistanceToExit(exits); d < closest - 0.05) {
-        closest = d;
-        lastCloser = stepNow();
-      }
+      closest = std::min(closest, DistanceToExit(exits));
+      if (VisitNew(visited)) lastNew = stepNow();
+    }
+    // Trials whose step came too late for the run to compare them play on.
+    while (!trials.empty()) {
+      SettleTrial(trials.front(), nullptr, r);
+      trials.pop_front();
     }
   } catch (...) {
-    if (inFork || scouting) ::_exit(4);
+    if (inFork) ::_exit(4);
+    for (Trial& t : trials) CloseTrial(t);
     throw;
   }
   if (r.end != RunEnd::Hit) r.endStep = stepNow();
   r.closest = closest;
   if (inFork) {
-    WriteAll(forkPipe[1], Encode(r, 'C'));
+    WriteAll(self.results, Encode(r, 'C'));
     ::_exit(0);
   }
-  if (scouting) {
-    std::string states;
-    for (const auto& [step, state] : ownStates) states += fmt::format("{} {}\n", step, state);
-    WriteAll(scoutPipe[1], states);
-    ::_exit(0);
+  // A trial not played ended with this run, which it would have copied.
+  for (const auto& [step, stepsBefore] : idle) {
+    RunResult c = r;
+    c.taps.push_back(step);
+    c.state.clear();
+    c.steps = r.steps - stepsBefore;
+    c.trials = c.trialSteps = 0;
+    c.children.clear();
+    ++r.trials;
+    r.children.push_back(std::move(c));
   }
-  if (expanding) {
-    ::close(forkPipe[0]);
-    ::close(forkPipe[1]);
+  if (expanding)
     for (const RunResult& c : r.children) r.trialSteps += c.steps;
-  }
   return r;
 }
 
@@ -336,7 +392,7 @@ std::string Message(const RunResult& r) {
 
 // A worker: plays each job it is sent in a fork of itself, so that every job starts from the
 // same untouched start of play; ends when its job pipe closes.
-[[noreturn]] void WorkerLoop(FlowSession& session, platform::Engine& engine, const std::vector<platform::Vector2>& exits,
+[[noreturn]] void WorkerLoop(FlowSession& session, platform::Engine& engine, const ExitDistance& exits,
                              int jobFd, int resultFd) {
   WriteAll(resultFd, fmt::format("READY {:a}\nE\n", double(engine.FixedDeltaTime())));
   std::string buffer, line;
@@ -401,14 +457,14 @@ SolverPool::SolverPool(EngineFactory factory, const std::string& level, game::Ga
     }
     std::unique_ptr<platform::Engine> engine;
     std::unique_ptr<FlowSession> session;
-    std::vector<platform::Vector2> exits;
+    ExitDistance exits;
     try {
       engine = factory();
       LevelChoice choice = ChooseLevel(level);
       session = std::make_unique<FlowSession>(*engine);
       session->OpenMenu(choice, mode);
       session->StartLevel();
-      exits = ExitCentres(*engine);
+      exits = ExitDistance::Build(*engine);
     } catch (const std::exception& e) {
       for (size_t i = 1; i < workerEnds.size(); i += 2) WriteAll(workerEnds[i], fmt::format("X {}\nE\n", e.what()));
       ::_exit(1);

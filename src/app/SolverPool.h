@@ -34,7 +34,8 @@ struct RunJob {
   int64_t slice = 0;
   int64_t slices = 1;
   int64_t maxSteps = 6000;
-  /// A run that gets no closer to the exit for this many steps has stalled.
+  /// A run that goes nowhere new (no grid cell, in the way it runs, that it had not been in)
+  /// for this many steps has stalled.
   int64_t stallSteps = 150;
   /// After a hit, play on until the hero has spawned again and report how long that took.
   bool untilRespawn = false;
@@ -47,7 +48,8 @@ struct RunResult {
   int64_t endStep = 0;
   /// Seconds of play since the hero last spawned when it reached the exit: the time scored.
   double exitTime = 0;
-  /// The closest the hero came to the exit (world units; the search's measure of progress).
+  /// The closest the hero came to the exit (world units along the way through free space, see
+  /// ExitDistance; the search's measure of progress).
   double closest = 0;
   /// The first step at which a checkpoint took the hero's spawn, or -1.
   int64_t checkpointStep = -1;
