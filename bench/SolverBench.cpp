@@ -1,16 +1,22 @@
-// The solver's throughput: seconds of play simulated per wall second, per worker process,
-// searching level 1 with the same bound at 1, 2, 4 and all cores (0), and how that scales.
+// The solver's throughput: seconds of play simulated per wall second, per worker process, and
+// per second of the workers' CPU (what a core gives when it is not shared), searching one
+// level with the same bound at 1, 2, 4, 8 and all cores; a table side by side at the end shows
+// how that scales. ROLLHOP_SOLVER_BENCH_LEVEL picks another level.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "BenchWorld.h"
+#include "app/LevelHarness.h"
 #include "app/Solver.h"
 #include "app/SolverPool.h"
-#include "app/LevelHarness.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -21,6 +27,11 @@ std::unique_ptr<platform::Engine> ToolEngine() {
   return app::MakeHeadlessEngine(bench::DataDir());
 }
 
+const char* Level() {
+  const char* level = std::getenv("ROLLHOP_SOLVER_BENCH_LEVEL");
+  return level ? level : "desert02";
+}
+
 double ChildrenCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
@@ -28,10 +39,19 @@ double ChildrenCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+struct Figures {
+  double perWorker = 0, perCpu = 0, speedup = 0;
+  int64_t plans = 0;
+};
+std::map<int, Figures> g_Figures;  // by workers
 double g_OneWorker = 0;  // seconds of play per wall second with one worker, for the scaling
 
-void BM_SolveLevel1(benchmark::State& state) {
+void BM_Solve(benchmark::State& state) {
   const int jobs = state.range(0) > 0 ? static_cast<int>(state.range(0)) : app::SolverPool::AllCores();
+  if (jobs > app::SolverPool::AllCores()) {
+    state.SkipWithError("more workers than cores");
+    return;
+  }
   app::SolveOptions options;
   options.budget = 1500;
   options.patience = 1;
@@ -40,28 +60,43 @@ void BM_SolveLevel1(benchmark::State& state) {
   for (auto _ : state) {
     const double cpuBefore = ChildrenCpuSeconds();
     {
-      app::SolverPool pool(ToolEngine, "1", game::GameMode::Regular, jobs);
+      app::SolverPool pool(ToolEngine, Level(), game::GameMode::Regular, jobs);
       auto started = std::chrono::steady_clock::now();
       app::Solution solution = app::Solve(pool, options);
       wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       simulated += static_cast<double>(solution.steps) * pool.StepSeconds();
       tried += solution.tried;
-      if (!solution.solved) state.SkipWithError("level 1 unsolved");
     }
     // The workers' time, counted once they have all ended (start-up included).
     cpu += ChildrenCpuSeconds() - cpuBefore;
   }
   const double throughput = simulated / wall;
   if (jobs == 1) g_OneWorker = throughput;
+  Figures& f = g_Figures[jobs];
+  f.plans = tried / static_cast<int64_t>(state.iterations());
+  f.perWorker = throughput / jobs;
+  f.perCpu = simulated / cpu;
+  f.speedup = g_OneWorker > 0 ? throughput / g_OneWorker : 0;
   state.counters["workers"] = jobs;
-  state.counters["plans"] = static_cast<double>(tried) / static_cast<double>(state.iterations());
-  state.counters["x_real_time_per_worker"] = throughput / jobs;
-  // What a core gives when it is not shared: play seconds per second of the workers' CPU.
-  state.counters["x_real_time_per_cpu_s"] = simulated / cpu;
-  if (g_OneWorker > 0) state.counters["speedup_vs_1"] = throughput / g_OneWorker;
+  state.counters["plans"] = static_cast<double>(f.plans);
+  state.counters["x_real_time_per_worker"] = f.perWorker;
+  state.counters["x_real_time_per_cpu_s"] = f.perCpu;
+  if (f.speedup > 0) state.counters["speedup_vs_1"] = f.speedup;
 }
-BENCHMARK(BM_SolveLevel1)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Solve)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_Figures.empty()) return 0;
+  fmt::print("\nsolver throughput on {} (seconds of play per second)\n{:>8} {:>8} {:>16} {:>16} {:>12}\n", Level(),
+             "workers", "plans", "per worker wall", "per worker CPU", "speedup vs 1");
+  for (const auto& [jobs, f] : g_Figures)
+    fmt::print("{:>8} {:>8} {:>15.0f}x {:>15.0f}x {:>12}\n", jobs, f.plans, f.perWorker, f.perCpu,
+               f.speedup > 0 ? fmt::format("{:.2f}", f.speedup) : std::string("-"));
+  return 0;
+}

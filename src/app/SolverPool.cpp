@@ -583,7 +583,8 @@ std::vector<RunResult> SolverPool::Run(const std::vector<RunJob>& jobs, const st
           r.children.push_back(Decode(line));
         }
       }
-      m_Tried += 1 + r.trials;
+      // A plan split over several jobs is one plan tried, however many workers share it.
+      m_Tried += (jobs[index].slice == 0 ? 1 : 0) + r.trials;
       m_Steps += r.steps + r.trialSteps;
       if (onResult) onResult();
     }

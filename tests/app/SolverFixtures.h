@@ -75,6 +75,28 @@ class FixtureDir {
     return file;
   }
 
+  /// The hero starts running away from the exit: a high wall at the floor's right end turns
+  /// it, and the exit is on a ledge two cells high at the left end, behind the start.
+  fs::path WriteTurnLevel(const std::string& name) const {
+    Json props = Json::array({{{"name", "isRegular"}, {"type", "bool"}, {"value", true}},
+                              {{"name", "isRewarded"}, {"type", "bool"}, {"value", true}},
+                              {{"name", "isHard"}, {"type", "bool"}, {"value", true}}});
+    Json objects = Json::array({
+        {{"id", 1}, {"type", "Block"}, {"x", 0}, {"y", 256}, {"width", 640}, {"height", 64}},
+        {{"id", 2}, {"type", "Block"}, {"x", 608}, {"y", 0}, {"width", 32}, {"height", 256}},
+        {{"id", 3}, {"type", "Block"}, {"x", 0}, {"y", 192}, {"width", 160}, {"height", 64}},
+        {{"id", 4}, {"type", "HeroStart"}, {"x", 240}, {"y", 240}, {"point", true}},
+        {{"id", 5}, {"type", "LevelEnd"}, {"x", 32}, {"y", 64}, {"width", 64}, {"height", 128}},
+    });
+    Json map = {{"type", "map"}, {"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32},
+                {"width", 20}, {"height", 10},
+                {"layers", Json::array({Json{{"name", "Ground"}, {"type", "objectgroup"}, {"visible", true}, {"opacity", 1},
+                                             {"properties", props}, {"objects", objects}}})}};
+    fs::path file = m_Dir / (name + ".tmj");
+    std::ofstream(file) << map.dump();
+    return file;
+  }
+
   /// A catalogue of these maps with their reference times, one entry a line.
   fs::path WriteCatalogue(const std::vector<std::pair<std::string, double>>& levels) const {
     std::string text = "{\n  \"tutorialLevels\": 0,\n  \"levels\": [\n";

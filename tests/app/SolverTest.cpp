@@ -76,6 +76,45 @@ TEST(SolverTest, AWallNoJumpClearsIsUnsolvedWithinTheBoundAndSaysHowCloseItCame)
   EXPECT_NE(solution.why.find("units from the exit"), std::string::npos) << solution.why;
 }
 
+// The hero first runs away from the exit, which a measure of straight distance calls no
+// progress: the run must live on through the turn at the wall.
+TEST(SolverTest, ALevelWhereTheHeroMustTurnAtAWallFirstIsSolved) {
+  FixtureDir dir("solver-turn");
+  app::SolverPool pool(ToolEngine, dir.WriteTurnLevel("turn").string(), game::GameMode::Regular, 2);
+  app::RunJob untapped;
+  untapped.maxSteps = 1000;
+  const app::RunResult run = pool.Run({untapped})[0];
+  ASSERT_NE(run.end, app::RunEnd::Exit) << "the ledge must need a jump";
+  // Out to the wall and back to the ledge is more than the stall rule's steps.
+  EXPECT_GT(run.endStep, 2 * untapped.stallSteps) << ToString(run.end);
+
+  app::Solution solution = Solve(pool, QuickSearch());
+  ASSERT_TRUE(solution.solved) << solution.why;
+  app::RunJob again;
+  again.taps = solution.taps;
+  EXPECT_EQ(pool.Run({again})[0].end, app::RunEnd::Exit);
+}
+
+// The workers only share the tries out: the plans tried, and so where the budget stops the
+// search, are the same on any number of them.
+TEST(SolverTest, TheSearchIsTheSameOnAnyNumberOfWorkers) {
+  FixtureDir dir("solver-jobs");
+  const std::string level = dir.WriteTurnLevel("turn").string();
+  app::SolveOptions options = QuickSearch();
+  options.budget = 400;
+  std::vector<app::Solution> solutions;
+  for (int jobs : {1, 3}) {
+    app::SolverPool pool(ToolEngine, level, game::GameMode::Regular, jobs);
+    solutions.push_back(Solve(pool, options));
+  }
+  EXPECT_EQ(solutions[0].tried, solutions[1].tried);
+  EXPECT_EQ(solutions[0].solved, solutions[1].solved);
+  EXPECT_EQ(solutions[0].taps, solutions[1].taps);
+  EXPECT_EQ(solutions[0].exitStep, solutions[1].exitStep);
+  EXPECT_EQ(solutions[0].others, solutions[1].others);
+  EXPECT_EQ(solutions[0].why, solutions[1].why);
+}
+
 TEST(SolverTest, ABrokenMapFailsWithTheStartUpsMessageNamingIt) {
   FixtureDir dir("solver-broken");
   const auto file = dir.Path() / "broken.tmj";
