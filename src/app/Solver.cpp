@@ -56,27 +56,45 @@ Solution Solve(SolverPool& pool, const SolveOptions& options) {
   double closest = std::numeric_limits<double>::infinity();
   RunResult closestRun;
   std::vector<std::vector<int64_t>> frontier = {{}};
+  std::vector<int64_t> work = {maxSteps};  // per plan of the frontier: the steps its run took after its last tap
   int stale = 0;
   auto progress = [&](int depth) {
     if (options.progress) options.progress(depth, pool.Tried() - triedBefore, best ? best->exitTime : -1);
   };
   for (int depth = 0; depth <= MaxTaps && !frontier.empty(); ++depth) {
-    // Each plan's tries are split so that every worker has about two shares.
-    const auto slices = static_cast<int64_t>(std::max<size_t>(1, (2 * static_cast<size_t>(pool.Jobs()) + frontier.size() - 1) / frontier.size()));
+    // Each plan's tries are split by the steps they are likely to take (its run's length after
+    // its last tap, as the run ended last time) into about three shares a worker, and the
+    // biggest shares go first, so that no worker is left with a long tail at the end.
+    const auto workers = static_cast<int64_t>(pool.Jobs());
+    int64_t total = 0;
+    for (int64_t w : work) total += w;
+    const int64_t share = std::max<int64_t>(1, total / (3 * workers));
     std::vector<RunJob> jobs;
-    for (const auto& taps : frontier)
+    std::vector<int64_t> jobWork;
+    for (size_t i = 0; i < frontier.size(); ++i) {
+      const int64_t slices = std::clamp<int64_t>((work[i] + share - 1) / share, 1, 3 * workers);
       for (int64_t slice = 0; slice < slices; ++slice) {
         RunJob job;
-        job.taps = taps;
+        job.taps = frontier[i];
         job.expand = true;
         job.stride = options.stride;
         job.slice = slice;
         job.slices = slices;
         job.maxSteps = maxSteps;
         jobs.push_back(job);
+        jobWork.push_back(work[i] / slices);
       }
+    }
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobWork[a] > jobWork[b]; });
+    std::vector<RunJob> dispatched;
+    for (size_t i : order) dispatched.push_back(jobs[i]);
+    std::vector<RunResult> ran = pool.Run(dispatched, [&] { progress(depth); });
+    std::vector<RunResult> inOrder(jobs.size());
+    for (size_t k = 0; k < order.size(); ++k) inOrder[order[k]] = std::move(ran[k]);
     std::vector<RunResult> results;
-    for (RunResult& r : pool.Run(jobs, [&] { progress(depth); })) {
+    for (RunResult& r : inOrder) {
       if (!results.empty() && r.taps == results.back().taps) {
         for (RunResult& c : r.children) results.back().children.push_back(std::move(c));
       } else {
@@ -119,7 +137,11 @@ Solution Solve(SolverPool& pool, const SolveOptions& options) {
     PickSpread(exits, best ? beam / 2 : 0, options.stride, picked);
     PickSpread(others, beam, options.stride, picked);
     frontier.clear();
-    for (const Candidate* c : picked) frontier.push_back(c->run.taps);
+    work.clear();
+    for (const Candidate* c : picked) {
+      frontier.push_back(c->run.taps);
+      work.push_back(std::max<int64_t>(1, c->run.endStep - c->run.taps.back()));
+    }
   }
   solution.tried = pool.Tried() - triedBefore;
   solution.steps = pool.Steps() - stepsBefore;
