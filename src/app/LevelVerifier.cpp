@@ -69,25 +69,82 @@ std::vector<std::string> ModesOf(const std::filesystem::path& map) {
   return modes;
 }
 
+// A player sees a jump coming about this long before making it (steps).
+constexpr int64_t CueLead = 15;
+// Slower than this along x (cells/s), the hero gives no place to time a tap by.
+constexpr double StandingSpeed = 0.5;
+
+// The cues a player times each tap of `plan` by, taken from the plan's own run: the place the
+// hero passes CueLead steps before the tap, or the tap before it when that comes later (a
+// quick second tap is timed by the first) or the hero stands still there.
+std::vector<std::vector<TapCue>> CuesOf(SolverPool& pool, const std::vector<std::vector<int64_t>>& plans, int64_t maxSteps) {
+  std::vector<RunJob> jobs;
+  for (const auto& plan : plans) {
+    RunJob job;
+    job.taps = plan;
+    job.maxSteps = maxSteps;
+    for (int64_t t : plan) job.traceSteps.push_back(std::max<int64_t>(0, t - CueLead));
+    jobs.push_back(job);
+  }
+  const std::vector<RunResult> traces = pool.Run(jobs);
+  std::vector<std::vector<TapCue>> cues;
+  for (size_t p = 0; p < plans.size(); ++p) {
+    const auto& plan = plans[p];
+    std::vector<TapCue> planCues;
+    for (size_t i = 0; i < plan.size(); ++i) {
+      const int64_t previous = i == 0 ? 0 : plan[i - 1];
+      const int64_t at = plan[i] - CueLead;
+      TapCue c;
+      const bool placed = at > previous && i < traces[p].trace.size() && std::abs(traces[p].trace[i].vx) >= StandingSpeed;
+      if (placed) {
+        const HeroSample& h = traces[p].trace[i];
+        c.x = h.x;
+        c.y = h.y;
+        c.dir = h.vx > 0 ? 1 : -1;
+        c.lead = CueLead;
+        c.wait = at - previous + 50;
+      } else {
+        c.afterTap = true;
+        c.lead = plan[i] - previous;
+      }
+      planCues.push_back(c);
+    }
+    cues.push_back(planCues);
+  }
+  return cues;
+}
+
+// The plan's taps before `from` as made, the rest by their cues with these offsets.
+RunJob CuedJob(const std::vector<int64_t>& kept, const std::vector<TapCue>& cues, size_t from,
+               const std::vector<int64_t>& offsets, int64_t maxSteps) {
+  RunJob job;
+  job.taps = kept;
+  for (size_t i = from; i < cues.size(); ++i) {
+    job.cues.push_back(cues[i]);
+    job.cues.back().offset = offsets[i - from];
+  }
+  job.maxSteps = maxSteps;
+  return job;
+}
+
 struct Windows {
   std::vector<std::pair<int, int>> taps;
   int narrowest = -1;
 };
 
-// For each plan and each of its taps: how far the tap moves, the others kept, and the plan
-// still reaches the exit.
-std::vector<Windows> TapWindows(SolverPool& pool, const std::vector<std::vector<int64_t>>& plans, int64_t maxSteps) {
+// For each plan and each of its taps: how far the tap moves, the taps before it kept and those
+// after it following the hero by their cues, and the plan still reaches the exit.
+std::vector<Windows> TapWindows(SolverPool& pool, const std::vector<std::vector<int64_t>>& plans,
+                                const std::vector<std::vector<TapCue>>& cues, int64_t maxSteps) {
   std::vector<RunJob> jobs;
-  for (const auto& plan : plans)
-    for (size_t i = 0; i < plan.size(); ++i)
+  for (size_t p = 0; p < plans.size(); ++p)
+    for (size_t i = 0; i < plans[p].size(); ++i)
       for (int d = -MaxShift; d <= MaxShift; ++d) {
         if (d == 0) continue;
-        RunJob job;
-        job.taps = plan;
-        job.taps[i] = std::max<int64_t>(0, job.taps[i] + d);
-        std::sort(job.taps.begin(), job.taps.end());
-        job.maxSteps = maxSteps;
-        jobs.push_back(job);
+        std::vector<int64_t> offsets(plans[p].size() - i, 0);
+        offsets[0] = d;
+        jobs.push_back(CuedJob({plans[p].begin(), plans[p].begin() + static_cast<std::ptrdiff_t>(i)}, cues[p], i, offsets,
+                               maxSteps));
       }
   const std::vector<RunResult> results = pool.Run(jobs);
   std::vector<Windows> windows;
@@ -109,7 +166,8 @@ std::vector<Windows> TapWindows(SolverPool& pool, const std::vector<std::vector<
   return windows;
 }
 
-void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, int64_t maxSteps) {
+void HumanPlayers(SolverPool& pool, ModeCheck& check, const std::vector<TapCue>& cues, const HumanModel& model,
+                  int64_t maxSteps) {
   const double dt = pool.StepSeconds();
   struct Player {
     std::mt19937_64 random;
@@ -120,9 +178,9 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, i
     double time = 0;
     bool done = false;
   };
+  // Each tap aimed at the middle of its window.
   std::vector<int64_t> aims;
-  for (size_t i = 0; i < check.plan.size(); ++i)
-    aims.push_back(check.plan[i] + (check.windows[i].second - check.windows[i].first) / 2);
+  for (const auto& [early, late] : check.windows) aims.push_back((late - early) / 2);
   std::vector<Player> players;
   for (int p = 0; p < model.players; ++p) {
     std::seed_seq seq{model.seed, static_cast<uint64_t>(p), std::hash<std::string>{}(check.level + "/" + check.mode)};
@@ -134,13 +192,11 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, i
     for (size_t p = 0; p < players.size(); ++p) {
       Player& player = players[p];
       if (player.done) continue;
-      RunJob job;
-      job.taps = player.kept;
       std::normal_distribution<double> error(model.reactionDelay, model.timingSpread);
-      for (int64_t aim : aims)
-        if (aim >= player.start) job.taps.push_back(std::max<int64_t>(0, aim + std::llround(error(player.random) / dt)));
-      std::sort(job.taps.begin(), job.taps.end());
-      job.maxSteps = maxSteps;
+      std::vector<int64_t> offsets;
+      for (size_t i = player.kept.size(); i < cues.size(); ++i)
+        offsets.push_back(aims[i] + std::llround(error(player.random) / dt));
+      RunJob job = CuedJob(player.kept, cues, player.kept.size(), offsets, maxSteps);
       job.untilRespawn = true;
       jobs.push_back(job);
       who.push_back(p);
@@ -161,8 +217,8 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, i
       if (r.checkpointStep >= 0 && r.checkpointStep <= r.endStep && r.checkpointStep > player.start) {
         player.start = r.checkpointStep;
         player.kept.clear();
-        for (int64_t t : jobs[k].taps)
-          if (t < player.start) player.kept.push_back(t);
+        for (int64_t t : r.taps)
+          if (t < player.start && player.kept.size() < cues.size()) player.kept.push_back(t);
       }
       if (player.attempts >= model.maxAttempts) {
         player.done = true;
@@ -235,12 +291,14 @@ VerifyReport VerifyLevels(const SolverPool::EngineFactory& factory, const std::v
       ModeCheck check;
       check.level = level.level;
       check.mode = mode;
+      check.stepSeconds = pool.StepSeconds();
       check.solution = Solve(pool, options.solve);
       if (check.solution.solved) {
         // The human model plays the plan with the most room, which need not be the fastest.
         std::vector<std::vector<int64_t>> plans = {check.solution.taps};
         plans.insert(plans.end(), check.solution.others.begin(), check.solution.others.end());
-        const std::vector<Windows> windows = TapWindows(pool, plans, maxSteps);
+        const std::vector<std::vector<TapCue>> cues = CuesOf(pool, plans, maxSteps);
+        const std::vector<Windows> windows = TapWindows(pool, plans, cues, maxSteps);
         size_t roomiest = 0;
         auto room = [](const Windows& w) { return w.narrowest < 0 ? 1000 : w.narrowest; };
         for (size_t i = 1; i < plans.size(); ++i)
@@ -248,7 +306,7 @@ VerifyReport VerifyLevels(const SolverPool::EngineFactory& factory, const std::v
         check.plan = plans[roomiest];
         check.windows = windows[roomiest].taps;
         check.narrowest = windows[roomiest].narrowest;
-        HumanPlayers(pool, check, options.human, maxSteps);
+        HumanPlayers(pool, check, cues[roomiest], options.human, maxSteps);
       } else {
         report.failures.push_back(fmt::format("{}: the {} layout is not solved: {}", level.level, mode, check.solution.why));
       }

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -31,6 +33,8 @@ class VerifyLevelsCommand : public Subcommand {
     command.add_option("--jobs", m_Options.jobs, "worker processes (default: every core)");
     command.add_option("--players", m_Options.human.players, "players of the human model (1 to 1000)");
     command.add_option("--budget", m_Options.solve.budget, "tap plans the solver tries at most per layout");
+    command.add_flag("--windows", m_Windows, "print each tap of the plan the human model plays, with its window");
+    command.add_option("--level", m_Only, "check only this catalogue level (its map name; repeatable)");
   }
 
   int Run(const CommonOptions& options) override {
@@ -50,6 +54,16 @@ class VerifyLevelsCommand : public Subcommand {
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
       return 2;
+    }
+    if (!m_Only.empty()) {
+      for (const std::string& name : m_Only)
+        if (std::none_of(levels.begin(), levels.end(), [&](const CatalogueLevel& l) { return l.level == name; })) {
+          std::cerr << fmt::format("verify-levels: {} has no level '{}'\n", catalogue.string(), name);
+          return 2;
+        }
+      std::erase_if(levels, [&](const CatalogueLevel& l) {
+        return std::find(m_Only.begin(), m_Only.end(), l.level) == m_Only.end();
+      });
     }
     const auto started = std::chrono::steady_clock::now();
     m_Options.progress = [&started](const std::string& what) {
@@ -74,6 +88,12 @@ class VerifyLevelsCommand : public Subcommand {
                                c.solution.time, c.solution.taps.size(),
                                c.narrowest < 0 ? std::string("-") : fmt::format("{} steps", c.narrowest), c.humanDeaths,
                                c.humanTime);
+      if (m_Windows) {
+        std::string line;
+        for (size_t i = 0; i < c.plan.size() && i < c.windows.size(); ++i)
+          line += fmt::format(" {:.2f}s(-{}/+{})", static_cast<double>(c.plan[i]) * c.stepSeconds, c.windows[i].first, c.windows[i].second);
+        std::cout << "    taps and windows (steps early/late):" << line << "\n";
+      }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << fmt::format("checked {} level{} in {:.1f} s\n", levels.size(), levels.size() == 1 ? "" : "s", wall);
@@ -96,7 +116,9 @@ class VerifyLevelsCommand : public Subcommand {
 
  private:
   bool m_Update = false;
+  bool m_Windows = false;
   std::string m_Catalogue;
+  std::vector<std::string> m_Only;
   VerifyOptions m_Options;
 };
 
