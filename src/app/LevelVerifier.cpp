@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LevelHarness.h"
+#include "game/progress/RunRecord.h"
 
 namespace app {
 
@@ -183,7 +184,9 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const std::vector<TapCue>&
   for (const auto& [early, late] : check.windows) aims.push_back((late - early) / 2);
   std::vector<Player> players;
   for (int p = 0; p < model.players; ++p) {
-    std::seed_seq seq{model.seed, static_cast<uint64_t>(p), std::hash<std::string>{}(check.level + "/" + check.mode)};
+    // The same players for every layout of a level, so that two layouts compare by their own
+    // difference and not by the luck of the draw.
+    std::seed_seq seq{model.seed, static_cast<uint64_t>(p), std::hash<std::string>{}(check.level)};
     players.push_back({std::mt19937_64(seq), {}, 0, 0, 0, 0, false});
   }
   for (;;) {
@@ -235,6 +238,9 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const std::vector<TapCue>&
   check.humanTime = time / std::max(1, model.players);
 }
 
+void CheckTimes(const CatalogueLevel& level, const ModeCheck& regular, const VerifyOptions& options, VerifyReport& report);
+void CheckOrder(const std::vector<ModeCheck>& checks, const VerifyOptions& options, VerifyReport& report);
+
 // Negative when `a` is the easier layout: fewer deaths of the human model, or as many and a
 // wider narrowest tap window.
 int CompareEase(const ModeCheck& a, const ModeCheck& b, double deathsAlike) {
@@ -273,6 +279,7 @@ std::vector<CatalogueLevel> ReadCatalogue(const std::filesystem::path& catalogue
     level.bestLevelTime = number_of("bestLevelTime");
     const std::filesystem::path map = catalogue.parent_path() / (level.level + ".tmj");
     level.played = isGameCatalogue ? std::to_string(number) : map.string();
+    level.map = map;
     level.modes = ModesOf(map);
     levels.push_back(level);
   }
@@ -312,40 +319,52 @@ VerifyReport VerifyLevels(const SolverPool::EngineFactory& factory, const std::v
       }
       checks.push_back(check);
     }
+    CheckOrder(checks, options, report);
     const ModeCheck& regular = checks.front();
-    for (const ModeCheck& c : checks) {
-      if (&c == &regular || !c.solution.solved || !regular.solution.solved) continue;
-      const int order = CompareEase(c, regular, options.deathsAlike);
-      if (c.mode == "rewarded" && order >= 0)
-        report.failures.push_back(fmt::format(
-            "{}: the rewarded layout is not easier than the regular one (human model {:.2f} deaths against {:.2f}, "
-            "narrowest tap window {} steps against {})",
-            level.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
-      if (c.mode == "hard" && order <= 0)
-        report.failures.push_back(fmt::format(
-            "{}: the hard layout is not harder than the regular one (human model {:.2f} deaths against {:.2f}, "
-            "narrowest tap window {} steps against {})",
-            level.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
-    }
-    if (regular.solution.solved) {
-      const double best = regular.solution.time;
-      if (level.bestLevelTime < best - 0.005)
-        report.failures.push_back(fmt::format("{}: bestLevelTime {:.2f} s is faster than possible (the solver's best {:.2f} s)",
-                                              level.level, level.bestLevelTime, best));
-      else if (level.bestLevelTime > best + options.bestMargin)
-        report.failures.push_back(fmt::format(
-            "{}: bestLevelTime {:.2f} s is more than {:.2f} s slower than the solver's best {:.2f} s", level.level,
-            level.bestLevelTime, options.bestMargin, best));
-      const double allowed = std::max(options.averageSeconds, options.averageShare * regular.humanTime);
-      if (std::abs(level.averageLevelTime - regular.humanTime) > allowed)
-        report.failures.push_back(fmt::format(
-            "{}: averageLevelTime {:.1f} s is more than {:.1f} s off the human model's {:.1f} s ({:.2f} deaths a player)",
-            level.level, level.averageLevelTime, allowed, regular.humanTime, regular.humanDeaths));
-    }
+    if (regular.solution.solved) CheckTimes(level, regular, options, report);
     for (ModeCheck& c : checks) report.checks.push_back(std::move(c));
   }
   return report;
 }
+
+namespace {
+
+void CheckOrder(const std::vector<ModeCheck>& checks, const VerifyOptions& options, VerifyReport& report) {
+  if (checks.empty() || checks.front().mode != "regular") return;
+  const ModeCheck& regular = checks.front();
+  for (const ModeCheck& c : checks) {
+    if (&c == &regular || !c.solution.solved || !regular.solution.solved) continue;
+    const int order = CompareEase(c, regular, options.deathsAlike);
+    if (c.mode == "rewarded" && order >= 0)
+      report.failures.push_back(fmt::format(
+          "{}: the rewarded layout is not easier than the regular one (human model {:.2f} deaths against {:.2f}, "
+          "narrowest tap window {} steps against {})",
+          regular.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
+    if (c.mode == "hard" && order <= 0)
+      report.failures.push_back(fmt::format(
+          "{}: the hard layout is not harder than the regular one (human model {:.2f} deaths against {:.2f}, "
+          "narrowest tap window {} steps against {})",
+          regular.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
+  }
+}
+
+void CheckTimes(const CatalogueLevel& level, const ModeCheck& regular, const VerifyOptions& options, VerifyReport& report) {
+  const double best = regular.solution.time;
+  if (level.bestLevelTime < best - 0.005)
+    report.failures.push_back(fmt::format("{}: bestLevelTime {:.2f} s is faster than possible (the solver's best {:.2f} s)",
+                                          level.level, level.bestLevelTime, best));
+  else if (level.bestLevelTime > best + options.bestMargin)
+    report.failures.push_back(fmt::format(
+        "{}: bestLevelTime {:.2f} s is more than {:.2f} s slower than the solver's best {:.2f} s", level.level,
+        level.bestLevelTime, options.bestMargin, best));
+  const double allowed = std::max(options.averageSeconds, options.averageShare * regular.humanTime);
+  if (std::abs(level.averageLevelTime - regular.humanTime) > allowed)
+    report.failures.push_back(fmt::format(
+        "{}: averageLevelTime {:.1f} s is more than {:.1f} s off the human model's {:.1f} s ({:.2f} deaths a player)",
+        level.level, level.averageLevelTime, allowed, regular.humanTime, regular.humanDeaths));
+}
+
+}  // namespace
 
 std::pair<double, double> MeasuredTimes(const VerifyReport& report, const std::string& level) {
   for (const ModeCheck& c : report.checks)
@@ -384,6 +403,115 @@ void UpdateCatalogueTimes(const std::filesystem::path& catalogue, const std::vec
     if (!out) throw std::runtime_error(fmt::format("{}: cannot be written", temporary.string()));
   }
   std::filesystem::rename(temporary, catalogue);
+}
+
+}  // namespace app
+
+namespace app {
+
+void WriteVerifiedRecord(const std::filesystem::path& record, const std::vector<CatalogueLevel>& levels,
+                         const VerifyReport& report) {
+  Json json = Json::object();
+  if (std::filesystem::exists(record)) {
+    try {
+      json = Json::parse(ReadText(record));
+    } catch (const Json::exception& e) {
+      throw std::runtime_error(fmt::format("{}: not JSON: {}", record.string(), e.what()));
+    }
+    if (!json.is_object()) throw std::runtime_error(fmt::format("{}: not a JSON object", record.string()));
+  }
+  for (const CatalogueLevel& level : levels) {
+    Json modes = Json::object();
+    for (const ModeCheck& c : report.checks) {
+      if (c.level != level.level) continue;
+      if (!c.solution.solved) throw std::runtime_error(fmt::format("{}: its {} layout is not solved", level.level, c.mode));
+      modes[c.mode] = {{"taps", c.solution.taps},
+                       {"time", std::round(c.solution.time * 10000) / 10000},
+                       {"window", c.narrowest},
+                       {"deaths", std::round(c.humanDeaths * 100) / 100},
+                       {"humanTime", std::round(c.humanTime * 10) / 10}};
+    }
+    json[level.level] = {{"map", game::HashMapFile(level.map)}, {"modes", modes}};
+  }
+  const std::filesystem::path temporary = record.string() + ".new";
+  {
+    std::ofstream out(temporary);
+    // One line a level, so that a change to one level is one line of a diff.
+    out << "{\n";
+    size_t i = 0;
+    for (const auto& [name, entry] : json.items())
+      out << "  " << Json(name).dump() << ": " << entry.dump() << (++i < json.size() ? ",\n" : "\n");
+    out << "}\n";
+    if (!out.flush()) throw std::runtime_error(fmt::format("{}: cannot be written", temporary.string()));
+  }
+  std::filesystem::rename(temporary, record);
+}
+
+VerifyReport CheckVerifiedRecord(const SolverPool::EngineFactory& factory, const std::vector<CatalogueLevel>& levels,
+                                 const std::filesystem::path& record, const VerifyOptions& options) {
+  VerifyReport report;
+  Json json;
+  try {
+    json = Json::parse(ReadText(record));
+  } catch (const Json::exception& e) {
+    throw std::runtime_error(fmt::format("{}: not JSON: {}", record.string(), e.what()));
+  }
+  const std::string again = "; measure it again with `rollhop verify-levels --update`";
+  for (const CatalogueLevel& level : levels) {
+    if (!json.is_object() || !json.contains(level.level) || !json[level.level].is_object()) {
+      report.failures.push_back(fmt::format("{}: not in {}{}", level.level, record.string(), again));
+      continue;
+    }
+    const Json& entry = json[level.level];
+    if (entry.value("map", "") != game::HashMapFile(level.map)) {
+      report.failures.push_back(fmt::format("{}: {} changed since it was measured{}", level.level, level.map.string(), again));
+      continue;
+    }
+    const Json modes = entry.value("modes", Json::object());
+    std::vector<ModeCheck> checks;
+    for (const std::string& mode : level.modes) {
+      ModeCheck check;
+      check.level = level.level;
+      check.mode = mode;
+      try {
+        const Json& m = modes.at(mode);
+        check.plan = m.at("taps").get<std::vector<int64_t>>();
+        check.solution.time = m.at("time").get<double>();
+        check.narrowest = m.at("window").get<int>();
+        check.humanDeaths = m.at("deaths").get<double>();
+        check.humanTime = m.at("humanTime").get<double>();
+      } catch (const Json::exception& e) {
+        report.failures.push_back(fmt::format("{}: {}: '{}' is missing or wrong ({}){}", level.level, record.string(), mode,
+                                              e.what(), again));
+        continue;
+      }
+      if (options.progress) options.progress(fmt::format("{} ({})", level.level, mode));
+      SolverPool pool(factory, level.played, ParseMode(mode), 1);
+      RunJob job;
+      job.taps = check.plan;
+      job.maxSteps = static_cast<int64_t>(std::llround(options.solve.maxSeconds / pool.StepSeconds()));
+      const RunResult run = pool.Run({job})[0];
+      check.stepSeconds = pool.StepSeconds();
+      if (run.end != RunEnd::Exit) {
+        report.failures.push_back(fmt::format("{}: the recorded {} plan now ends with a {} on step {}{}", level.level, mode,
+                                              ToString(run.end), run.endStep, again));
+        continue;
+      }
+      if (std::abs(run.exitTime - check.solution.time) > 0.005) {
+        report.failures.push_back(fmt::format("{}: the recorded {} plan now reaches the exit after {:.2f} s, not {:.2f} s{}",
+                                              level.level, mode, run.exitTime, check.solution.time, again));
+        continue;
+      }
+      check.solution.solved = true;
+      check.solution.taps = check.plan;
+      check.solution.exitStep = run.endStep;
+      checks.push_back(check);
+    }
+    CheckOrder(checks, options, report);
+    if (!checks.empty() && checks.front().mode == "regular") CheckTimes(level, checks.front(), options, report);
+    for (ModeCheck& c : checks) report.checks.push_back(std::move(c));
+  }
+  return report;
 }
 
 }  // namespace app

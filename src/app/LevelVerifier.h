@@ -71,6 +71,7 @@ struct CatalogueLevel {
   double averageLevelTime = 0;
   double bestLevelTime = 0;
   std::vector<std::string> modes;  // "regular", then "rewarded" and "hard" where they differ
+  std::filesystem::path map;
 };
 
 /// Reads `catalogue` (the game's own when `isGameCatalogue`, whose levels are played by
@@ -86,6 +87,19 @@ VerifyReport VerifyLevels(const SolverPool::EngineFactory& factory, const std::v
 /// averageLevelTime and bestLevelTime change. Throws std::runtime_error naming the file.
 void UpdateCatalogueTimes(const std::filesystem::path& catalogue, const std::vector<CatalogueLevel>& levels,
                           const VerifyReport& report);
+
+/// Writes what the run measured of its levels into `record` (the plans, their times and the
+/// human model's figures, with each map's hash), keeping the entries of other levels. Written
+/// whole to a temporary file first, so a kill leaves the old record. Throws
+/// std::runtime_error naming the file.
+void WriteVerifiedRecord(const std::filesystem::path& record, const std::vector<CatalogueLevel>& levels,
+                         const VerifyReport& report);
+
+/// The quick check: every level's map is the one the record measured, each layout's recorded
+/// plan still reaches the exit in the recorded time, and the catalogue's times agree with the
+/// record as the full run would require. Its checks carry the recorded figures.
+VerifyReport CheckVerifiedRecord(const SolverPool::EngineFactory& factory, const std::vector<CatalogueLevel>& levels,
+                                 const std::filesystem::path& record, const VerifyOptions& options);
 
 /// The measured times of a level: the solver's best and the human model's average (regular).
 std::pair<double, double> MeasuredTimes(const VerifyReport& report, const std::string& level);

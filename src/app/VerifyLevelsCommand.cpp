@@ -27,7 +27,11 @@ class VerifyLevelsCommand : public Subcommand {
   }
 
   void Configure(CLI::App& command) override {
-    command.add_flag("--update", m_Update, "write the measured times into the catalogue");
+    command.add_flag("--update", m_Update,
+                     "write the measured times into the catalogue and what was measured into verified.json beside it");
+    command.add_flag("--quick", m_Quick,
+                     "replay the plans verified.json recorded instead of searching: each map unchanged since, each plan "
+                     "still at the exit in its time, the catalogue's times as recorded");
     command.add_option("--catalogue", m_Catalogue, "catalogue file (default: levels/catalogue.json of the game data); "
                                                    "another catalogue's maps lie beside it");
     command.add_option("--jobs", m_Options.jobs, "worker processes (default: every core)");
@@ -70,9 +74,15 @@ class VerifyLevelsCommand : public Subcommand {
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       std::cerr << fmt::format("verify-levels: {} ({:.0f} s)\n", what, s);
     };
+    if (m_Quick && m_Update) {
+      std::cerr << "verify-levels: --quick measures nothing to --update with\n";
+      return 2;
+    }
+    const std::filesystem::path record = catalogue.parent_path() / "verified.json";
     VerifyReport report;
     try {
-      report = VerifyLevels([&options] { return MakeToolEngine(options); }, levels, m_Options);
+      auto factory = [&options] { return MakeToolEngine(options); };
+      report = m_Quick ? CheckVerifiedRecord(factory, levels, record, m_Options) : VerifyLevels(factory, levels, m_Options);
     } catch (const std::exception& e) {
       std::cerr << "verify-levels: " << e.what() << "\n";
       return 1;
@@ -97,10 +107,15 @@ class VerifyLevelsCommand : public Subcommand {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << fmt::format("checked {} level{} in {:.1f} s\n", levels.size(), levels.size() == 1 ? "" : "s", wall);
-    if (m_Update) {
+    const bool allSolved =
+        std::all_of(report.checks.begin(), report.checks.end(), [](const ModeCheck& c) { return c.solution.solved; });
+    if (m_Update && !allSolved) {
+      std::cerr << "verify-levels: nothing written: a layout is not solved\n";
+    } else if (m_Update) {
       try {
         UpdateCatalogueTimes(catalogue, levels, report);
-        std::cout << "wrote the measured times into " << catalogue.string() << "\n";
+        WriteVerifiedRecord(record, levels, report);
+        std::cout << "wrote the measured times into " << catalogue.string() << " and " << record.string() << "\n";
       } catch (const std::exception& e) {
         std::cerr << "verify-levels: " << e.what() << "\n";
         return 1;
@@ -117,6 +132,7 @@ class VerifyLevelsCommand : public Subcommand {
  private:
   bool m_Update = false;
   bool m_Windows = false;
+  bool m_Quick = false;
   std::string m_Catalogue;
   std::vector<std::string> m_Only;
   VerifyOptions m_Options;
