@@ -105,6 +105,7 @@ class VerifyLevelsCommand : public Subcommand {
         std::cout << "    taps and windows (steps early/late):" << line << "\n";
       }
     }
+    if (levels.size() > 1) PrintCurve(report);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << fmt::format("checked {} level{} in {:.1f} s\n", levels.size(), levels.size() == 1 ? "" : "s", wall);
     const bool allSolved =
@@ -130,6 +131,18 @@ class VerifyLevelsCommand : public Subcommand {
   }
 
  private:
+  // The regular layouts in catalogue order, a bar of the human model's deaths each: the
+  // difficulty curve at a glance.
+  static void PrintCurve(const VerifyReport& report) {
+    std::cout << "\ndifficulty curve (regular layouts; one # per half death of the human model):\n";
+    for (const ModeCheck& c : report.checks) {
+      if (c.mode != "regular" || !c.solution.solved) continue;
+      const int bars = static_cast<int>(std::lround(std::min(c.humanDeaths, 25.0) * 2));
+      std::cout << fmt::format("{:<12} {:>5.2f} {:>3} steps |{}\n", c.level, c.humanDeaths, c.narrowest,
+                               std::string(static_cast<size_t>(bars), '#'));
+    }
+  }
+
   bool m_Update = false;
   bool m_Windows = false;
   bool m_Quick = false;
