@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LevelHarness.h"
+#include "game/progress/RunRecord.h"
 
 namespace app {
 
@@ -69,25 +70,82 @@ std::vector<std::string> ModesOf(const std::filesystem::path& map) {
   return modes;
 }
 
+// A player sees a jump coming about this long before making it (steps).
+constexpr int64_t CueLead = 15;
+// Slower than this along x (cells/s), the hero gives no place to time a tap by.
+constexpr double StandingSpeed = 0.5;
+
+// The cues a player times each tap of `plan` by, taken from the plan's own run: the place the
+// hero passes CueLead steps before the tap, or the tap before it when that comes later (a
+// quick second tap is timed by the first) or the hero stands still there.
+std::vector<std::vector<TapCue>> CuesOf(SolverPool& pool, const std::vector<std::vector<int64_t>>& plans, int64_t maxSteps) {
+  std::vector<RunJob> jobs;
+  for (const auto& plan : plans) {
+    RunJob job;
+    job.taps = plan;
+    job.maxSteps = maxSteps;
+    for (int64_t t : plan) job.traceSteps.push_back(std::max<int64_t>(0, t - CueLead));
+    jobs.push_back(job);
+  }
+  const std::vector<RunResult> traces = pool.Run(jobs);
+  std::vector<std::vector<TapCue>> cues;
+  for (size_t p = 0; p < plans.size(); ++p) {
+    const auto& plan = plans[p];
+    std::vector<TapCue> planCues;
+    for (size_t i = 0; i < plan.size(); ++i) {
+      const int64_t previous = i == 0 ? 0 : plan[i - 1];
+      const int64_t at = plan[i] - CueLead;
+      TapCue c;
+      const bool placed = at > previous && i < traces[p].trace.size() && std::abs(traces[p].trace[i].vx) >= StandingSpeed;
+      if (placed) {
+        const HeroSample& h = traces[p].trace[i];
+        c.x = h.x;
+        c.y = h.y;
+        c.dir = h.vx > 0 ? 1 : -1;
+        c.lead = CueLead;
+        c.wait = at - previous + 50;
+      } else {
+        c.afterTap = true;
+        c.lead = plan[i] - previous;
+      }
+      planCues.push_back(c);
+    }
+    cues.push_back(planCues);
+  }
+  return cues;
+}
+
+// The plan's taps before `from` as made, the rest by their cues with these offsets.
+RunJob CuedJob(const std::vector<int64_t>& kept, const std::vector<TapCue>& cues, size_t from,
+               const std::vector<int64_t>& offsets, int64_t maxSteps) {
+  RunJob job;
+  job.taps = kept;
+  for (size_t i = from; i < cues.size(); ++i) {
+    job.cues.push_back(cues[i]);
+    job.cues.back().offset = offsets[i - from];
+  }
+  job.maxSteps = maxSteps;
+  return job;
+}
+
 struct Windows {
   std::vector<std::pair<int, int>> taps;
   int narrowest = -1;
 };
 
-// For each plan and each of its taps: how far the tap moves, the others kept, and the plan
-// still reaches the exit.
-std::vector<Windows> TapWindows(SolverPool& pool, const std::vector<std::vector<int64_t>>& plans, int64_t maxSteps) {
+// For each plan and each of its taps: how far the tap moves, the taps before it kept and those
+// after it following the hero by their cues, and the plan still reaches the exit.
+std::vector<Windows> TapWindows(SolverPool& pool, const std::vector<std::vector<int64_t>>& plans,
+                                const std::vector<std::vector<TapCue>>& cues, int64_t maxSteps) {
   std::vector<RunJob> jobs;
-  for (const auto& plan : plans)
-    for (size_t i = 0; i < plan.size(); ++i)
+  for (size_t p = 0; p < plans.size(); ++p)
+    for (size_t i = 0; i < plans[p].size(); ++i)
       for (int d = -MaxShift; d <= MaxShift; ++d) {
         if (d == 0) continue;
-        RunJob job;
-        job.taps = plan;
-        job.taps[i] = std::max<int64_t>(0, job.taps[i] + d);
-        std::sort(job.taps.begin(), job.taps.end());
-        job.maxSteps = maxSteps;
-        jobs.push_back(job);
+        std::vector<int64_t> offsets(plans[p].size() - i, 0);
+        offsets[0] = d;
+        jobs.push_back(CuedJob({plans[p].begin(), plans[p].begin() + static_cast<std::ptrdiff_t>(i)}, cues[p], i, offsets,
+                               maxSteps));
       }
   const std::vector<RunResult> results = pool.Run(jobs);
   std::vector<Windows> windows;
@@ -109,7 +167,8 @@ std::vector<Windows> TapWindows(SolverPool& pool, const std::vector<std::vector<
   return windows;
 }
 
-void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, int64_t maxSteps) {
+void HumanPlayers(SolverPool& pool, ModeCheck& check, const std::vector<TapCue>& cues, const HumanModel& model,
+                  int64_t maxSteps) {
   const double dt = pool.StepSeconds();
   struct Player {
     std::mt19937_64 random;
@@ -120,12 +179,14 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, i
     double time = 0;
     bool done = false;
   };
+  // Each tap aimed at the middle of its window.
   std::vector<int64_t> aims;
-  for (size_t i = 0; i < check.plan.size(); ++i)
-    aims.push_back(check.plan[i] + (check.windows[i].second - check.windows[i].first) / 2);
+  for (const auto& [early, late] : check.windows) aims.push_back((late - early) / 2);
   std::vector<Player> players;
   for (int p = 0; p < model.players; ++p) {
-    std::seed_seq seq{model.seed, static_cast<uint64_t>(p), std::hash<std::string>{}(check.level + "/" + check.mode)};
+    // The same players for every layout of a level, so that two layouts compare by their own
+    // difference and not by the luck of the draw.
+    std::seed_seq seq{model.seed, static_cast<uint64_t>(p), std::hash<std::string>{}(check.level)};
     players.push_back({std::mt19937_64(seq), {}, 0, 0, 0, 0, false});
   }
   for (;;) {
@@ -134,13 +195,11 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, i
     for (size_t p = 0; p < players.size(); ++p) {
       Player& player = players[p];
       if (player.done) continue;
-      RunJob job;
-      job.taps = player.kept;
       std::normal_distribution<double> error(model.reactionDelay, model.timingSpread);
-      for (int64_t aim : aims)
-        if (aim >= player.start) job.taps.push_back(std::max<int64_t>(0, aim + std::llround(error(player.random) / dt)));
-      std::sort(job.taps.begin(), job.taps.end());
-      job.maxSteps = maxSteps;
+      std::vector<int64_t> offsets;
+      for (size_t i = player.kept.size(); i < cues.size(); ++i)
+        offsets.push_back(aims[i] + std::llround(error(player.random) / dt));
+      RunJob job = CuedJob(player.kept, cues, player.kept.size(), offsets, maxSteps);
       job.untilRespawn = true;
       jobs.push_back(job);
       who.push_back(p);
@@ -161,8 +220,8 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, i
       if (r.checkpointStep >= 0 && r.checkpointStep <= r.endStep && r.checkpointStep > player.start) {
         player.start = r.checkpointStep;
         player.kept.clear();
-        for (int64_t t : jobs[k].taps)
-          if (t < player.start) player.kept.push_back(t);
+        for (int64_t t : r.taps)
+          if (t < player.start && player.kept.size() < cues.size()) player.kept.push_back(t);
       }
       if (player.attempts >= model.maxAttempts) {
         player.done = true;
@@ -178,6 +237,9 @@ void HumanPlayers(SolverPool& pool, ModeCheck& check, const HumanModel& model, i
   check.humanDeaths = deaths / std::max(1, model.players);
   check.humanTime = time / std::max(1, model.players);
 }
+
+void CheckTimes(const CatalogueLevel& level, const ModeCheck& regular, const VerifyOptions& options, VerifyReport& report);
+void CheckOrder(const std::vector<ModeCheck>& checks, const VerifyOptions& options, VerifyReport& report);
 
 // Negative when `a` is the easier layout: fewer deaths of the human model, or as many and a
 // wider narrowest tap window.
@@ -217,6 +279,7 @@ std::vector<CatalogueLevel> ReadCatalogue(const std::filesystem::path& catalogue
     level.bestLevelTime = number_of("bestLevelTime");
     const std::filesystem::path map = catalogue.parent_path() / (level.level + ".tmj");
     level.played = isGameCatalogue ? std::to_string(number) : map.string();
+    level.map = map;
     level.modes = ModesOf(map);
     levels.push_back(level);
   }
@@ -235,12 +298,14 @@ VerifyReport VerifyLevels(const SolverPool::EngineFactory& factory, const std::v
       ModeCheck check;
       check.level = level.level;
       check.mode = mode;
+      check.stepSeconds = pool.StepSeconds();
       check.solution = Solve(pool, options.solve);
       if (check.solution.solved) {
         // The human model plays the plan with the most room, which need not be the fastest.
         std::vector<std::vector<int64_t>> plans = {check.solution.taps};
         plans.insert(plans.end(), check.solution.others.begin(), check.solution.others.end());
-        const std::vector<Windows> windows = TapWindows(pool, plans, maxSteps);
+        const std::vector<std::vector<TapCue>> cues = CuesOf(pool, plans, maxSteps);
+        const std::vector<Windows> windows = TapWindows(pool, plans, cues, maxSteps);
         size_t roomiest = 0;
         auto room = [](const Windows& w) { return w.narrowest < 0 ? 1000 : w.narrowest; };
         for (size_t i = 1; i < plans.size(); ++i)
@@ -248,46 +313,58 @@ VerifyReport VerifyLevels(const SolverPool::EngineFactory& factory, const std::v
         check.plan = plans[roomiest];
         check.windows = windows[roomiest].taps;
         check.narrowest = windows[roomiest].narrowest;
-        HumanPlayers(pool, check, options.human, maxSteps);
+        HumanPlayers(pool, check, cues[roomiest], options.human, maxSteps);
       } else {
         report.failures.push_back(fmt::format("{}: the {} layout is not solved: {}", level.level, mode, check.solution.why));
       }
       checks.push_back(check);
     }
+    CheckOrder(checks, options, report);
     const ModeCheck& regular = checks.front();
-    for (const ModeCheck& c : checks) {
-      if (&c == &regular || !c.solution.solved || !regular.solution.solved) continue;
-      const int order = CompareEase(c, regular, options.deathsAlike);
-      if (c.mode == "rewarded" && order >= 0)
-        report.failures.push_back(fmt::format(
-            "{}: the rewarded layout is not easier than the regular one (human model {:.2f} deaths against {:.2f}, "
-            "narrowest tap window {} steps against {})",
-            level.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
-      if (c.mode == "hard" && order <= 0)
-        report.failures.push_back(fmt::format(
-            "{}: the hard layout is not harder than the regular one (human model {:.2f} deaths against {:.2f}, "
-            "narrowest tap window {} steps against {})",
-            level.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
-    }
-    if (regular.solution.solved) {
-      const double best = regular.solution.time;
-      if (level.bestLevelTime < best - 0.005)
-        report.failures.push_back(fmt::format("{}: bestLevelTime {:.2f} s is faster than possible (the solver's best {:.2f} s)",
-                                              level.level, level.bestLevelTime, best));
-      else if (level.bestLevelTime > best + options.bestMargin)
-        report.failures.push_back(fmt::format(
-            "{}: bestLevelTime {:.2f} s is more than {:.2f} s slower than the solver's best {:.2f} s", level.level,
-            level.bestLevelTime, options.bestMargin, best));
-      const double allowed = std::max(options.averageSeconds, options.averageShare * regular.humanTime);
-      if (std::abs(level.averageLevelTime - regular.humanTime) > allowed)
-        report.failures.push_back(fmt::format(
-            "{}: averageLevelTime {:.1f} s is more than {:.1f} s off the human model's {:.1f} s ({:.2f} deaths a player)",
-            level.level, level.averageLevelTime, allowed, regular.humanTime, regular.humanDeaths));
-    }
+    if (regular.solution.solved) CheckTimes(level, regular, options, report);
     for (ModeCheck& c : checks) report.checks.push_back(std::move(c));
   }
   return report;
 }
+
+namespace {
+
+void CheckOrder(const std::vector<ModeCheck>& checks, const VerifyOptions& options, VerifyReport& report) {
+  if (checks.empty() || checks.front().mode != "regular") return;
+  const ModeCheck& regular = checks.front();
+  for (const ModeCheck& c : checks) {
+    if (&c == &regular || !c.solution.solved || !regular.solution.solved) continue;
+    const int order = CompareEase(c, regular, options.deathsAlike);
+    if (c.mode == "rewarded" && order >= 0)
+      report.failures.push_back(fmt::format(
+          "{}: the rewarded layout is not easier than the regular one (human model {:.2f} deaths against {:.2f}, "
+          "narrowest tap window {} steps against {})",
+          regular.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
+    if (c.mode == "hard" && order <= 0)
+      report.failures.push_back(fmt::format(
+          "{}: the hard layout is not harder than the regular one (human model {:.2f} deaths against {:.2f}, "
+          "narrowest tap window {} steps against {})",
+          regular.level, c.humanDeaths, regular.humanDeaths, c.narrowest, regular.narrowest));
+  }
+}
+
+void CheckTimes(const CatalogueLevel& level, const ModeCheck& regular, const VerifyOptions& options, VerifyReport& report) {
+  const double best = regular.solution.time;
+  if (level.bestLevelTime < best - 0.005)
+    report.failures.push_back(fmt::format("{}: bestLevelTime {:.2f} s is faster than possible (the solver's best {:.2f} s)",
+                                          level.level, level.bestLevelTime, best));
+  else if (level.bestLevelTime > best + options.bestMargin)
+    report.failures.push_back(fmt::format(
+        "{}: bestLevelTime {:.2f} s is more than {:.2f} s slower than the solver's best {:.2f} s", level.level,
+        level.bestLevelTime, options.bestMargin, best));
+  const double allowed = std::max(options.averageSeconds, options.averageShare * regular.humanTime);
+  if (std::abs(level.averageLevelTime - regular.humanTime) > allowed)
+    report.failures.push_back(fmt::format(
+        "{}: averageLevelTime {:.1f} s is more than {:.1f} s off the human model's {:.1f} s ({:.2f} deaths a player)",
+        level.level, level.averageLevelTime, allowed, regular.humanTime, regular.humanDeaths));
+}
+
+}  // namespace
 
 std::pair<double, double> MeasuredTimes(const VerifyReport& report, const std::string& level) {
   for (const ModeCheck& c : report.checks)
@@ -326,6 +403,115 @@ void UpdateCatalogueTimes(const std::filesystem::path& catalogue, const std::vec
     if (!out) throw std::runtime_error(fmt::format("{}: cannot be written", temporary.string()));
   }
   std::filesystem::rename(temporary, catalogue);
+}
+
+}  // namespace app
+
+namespace app {
+
+void WriteVerifiedRecord(const std::filesystem::path& record, const std::vector<CatalogueLevel>& levels,
+                         const VerifyReport& report) {
+  Json json = Json::object();
+  if (std::filesystem::exists(record)) {
+    try {
+      json = Json::parse(ReadText(record));
+    } catch (const Json::exception& e) {
+      throw std::runtime_error(fmt::format("{}: not JSON: {}", record.string(), e.what()));
+    }
+    if (!json.is_object()) throw std::runtime_error(fmt::format("{}: not a JSON object", record.string()));
+  }
+  for (const CatalogueLevel& level : levels) {
+    Json modes = Json::object();
+    for (const ModeCheck& c : report.checks) {
+      if (c.level != level.level) continue;
+      if (!c.solution.solved) throw std::runtime_error(fmt::format("{}: its {} layout is not solved", level.level, c.mode));
+      modes[c.mode] = {{"taps", c.solution.taps},
+                       {"time", std::round(c.solution.time * 10000) / 10000},
+                       {"window", c.narrowest},
+                       {"deaths", std::round(c.humanDeaths * 100) / 100},
+                       {"humanTime", std::round(c.humanTime * 10) / 10}};
+    }
+    json[level.level] = {{"map", game::HashMapFile(level.map)}, {"modes", modes}};
+  }
+  const std::filesystem::path temporary = record.string() + ".new";
+  {
+    std::ofstream out(temporary);
+    // One line a level, so that a change to one level is one line of a diff.
+    out << "{\n";
+    size_t i = 0;
+    for (const auto& [name, entry] : json.items())
+      out << "  " << Json(name).dump() << ": " << entry.dump() << (++i < json.size() ? ",\n" : "\n");
+    out << "}\n";
+    if (!out.flush()) throw std::runtime_error(fmt::format("{}: cannot be written", temporary.string()));
+  }
+  std::filesystem::rename(temporary, record);
+}
+
+VerifyReport CheckVerifiedRecord(const SolverPool::EngineFactory& factory, const std::vector<CatalogueLevel>& levels,
+                                 const std::filesystem::path& record, const VerifyOptions& options) {
+  VerifyReport report;
+  Json json;
+  try {
+    json = Json::parse(ReadText(record));
+  } catch (const Json::exception& e) {
+    throw std::runtime_error(fmt::format("{}: not JSON: {}", record.string(), e.what()));
+  }
+  const std::string again = "; measure it again with `rollhop verify-levels --update`";
+  for (const CatalogueLevel& level : levels) {
+    if (!json.is_object() || !json.contains(level.level) || !json[level.level].is_object()) {
+      report.failures.push_back(fmt::format("{}: not in {}{}", level.level, record.string(), again));
+      continue;
+    }
+    const Json& entry = json[level.level];
+    if (entry.value("map", "") != game::HashMapFile(level.map)) {
+      report.failures.push_back(fmt::format("{}: {} changed since it was measured{}", level.level, level.map.string(), again));
+      continue;
+    }
+    const Json modes = entry.value("modes", Json::object());
+    std::vector<ModeCheck> checks;
+    for (const std::string& mode : level.modes) {
+      ModeCheck check;
+      check.level = level.level;
+      check.mode = mode;
+      try {
+        const Json& m = modes.at(mode);
+        check.plan = m.at("taps").get<std::vector<int64_t>>();
+        check.solution.time = m.at("time").get<double>();
+        check.narrowest = m.at("window").get<int>();
+        check.humanDeaths = m.at("deaths").get<double>();
+        check.humanTime = m.at("humanTime").get<double>();
+      } catch (const Json::exception& e) {
+        report.failures.push_back(fmt::format("{}: {}: '{}' is missing or wrong ({}){}", level.level, record.string(), mode,
+                                              e.what(), again));
+        continue;
+      }
+      if (options.progress) options.progress(fmt::format("{} ({})", level.level, mode));
+      SolverPool pool(factory, level.played, ParseMode(mode), 1);
+      RunJob job;
+      job.taps = check.plan;
+      job.maxSteps = static_cast<int64_t>(std::llround(options.solve.maxSeconds / pool.StepSeconds()));
+      const RunResult run = pool.Run({job})[0];
+      check.stepSeconds = pool.StepSeconds();
+      if (run.end != RunEnd::Exit) {
+        report.failures.push_back(fmt::format("{}: the recorded {} plan now ends with a {} on step {}{}", level.level, mode,
+                                              ToString(run.end), run.endStep, again));
+        continue;
+      }
+      if (std::abs(run.exitTime - check.solution.time) > 0.005) {
+        report.failures.push_back(fmt::format("{}: the recorded {} plan now reaches the exit after {:.2f} s, not {:.2f} s{}",
+                                              level.level, mode, run.exitTime, check.solution.time, again));
+        continue;
+      }
+      check.solution.solved = true;
+      check.solution.taps = check.plan;
+      check.solution.exitStep = run.endStep;
+      checks.push_back(check);
+    }
+    CheckOrder(checks, options, report);
+    if (!checks.empty() && checks.front().mode == "regular") CheckTimes(level, checks.front(), options, report);
+    for (ModeCheck& c : checks) report.checks.push_back(std::move(c));
+  }
+  return report;
 }
 
 }  // namespace app

@@ -10,9 +10,10 @@
 
 namespace app {
 
-/// A player model: aims each tap at the middle of its working window, taps late by
-/// `reactionDelay` on average with a normal spread of `timingSpread`; after a death plays on
-/// from the last checkpoint reached (the taps before it stand) or from the start.
+/// A player model: times each tap by what it sees (a place the hero passes, or the tap just
+/// before), aims at the middle of the tap's working window, taps late by `reactionDelay` on
+/// average with a normal spread of `timingSpread`; after a death plays on from the last
+/// checkpoint reached (the taps before it stand) or from the start.
 struct HumanModel {
   int players = 16;
   uint64_t seed = 1;
@@ -28,12 +29,14 @@ struct ModeCheck {
   Solution solution;
   /// Of the solver's plans, the one with the most room: the one the human model plays.
   std::vector<int64_t> plan;
-  /// For each tap of `plan`: how many steps earlier and later it can be made, the others
-  /// kept, and the plan still reaches the exit (up to 15 each way).
+  /// For each tap of `plan`: how many steps earlier and later it can be made, the taps before it
+  /// kept and those after it timed by what the player sees, and the plan still reaches the
+  /// exit (up to 15 each way).
   std::vector<std::pair<int, int>> windows;
   /// The narrowest window of `plan` (steps, both sides and the tap's own step); 0 without a
   /// solution, -1 without taps.
   int narrowest = 0;
+  double stepSeconds = 0.02;
   double humanDeaths = 0;  // per player
   double humanTime = 0;    // seconds of level time, deaths included, averaged over the players
   int gaveUp = 0;          // players who did not finish within maxAttempts
@@ -68,6 +71,7 @@ struct CatalogueLevel {
   double averageLevelTime = 0;
   double bestLevelTime = 0;
   std::vector<std::string> modes;  // "regular", then "rewarded" and "hard" where they differ
+  std::filesystem::path map;
 };
 
 /// Reads `catalogue` (the game's own when `isGameCatalogue`, whose levels are played by
@@ -83,6 +87,19 @@ VerifyReport VerifyLevels(const SolverPool::EngineFactory& factory, const std::v
 /// averageLevelTime and bestLevelTime change. Throws std::runtime_error naming the file.
 void UpdateCatalogueTimes(const std::filesystem::path& catalogue, const std::vector<CatalogueLevel>& levels,
                           const VerifyReport& report);
+
+/// Writes what the run measured of its levels into `record` (the plans, their times and the
+/// human model's figures, with each map's hash), keeping the entries of other levels. Written
+/// whole to a temporary file first, so a kill leaves the old record. Throws
+/// std::runtime_error naming the file.
+void WriteVerifiedRecord(const std::filesystem::path& record, const std::vector<CatalogueLevel>& levels,
+                         const VerifyReport& report);
+
+/// The quick check: every level's map is the one the record measured, each layout's recorded
+/// plan still reaches the exit in the recorded time, and the catalogue's times agree with the
+/// record as the full run would require. Its checks carry the recorded figures.
+VerifyReport CheckVerifiedRecord(const SolverPool::EngineFactory& factory, const std::vector<CatalogueLevel>& levels,
+                                 const std::filesystem::path& record, const VerifyOptions& options);
 
 /// The measured times of a level: the solver's best and the human model's average (regular).
 std::pair<double, double> MeasuredTimes(const VerifyReport& report, const std::string& level);

@@ -66,7 +66,15 @@ std::string Encode(const RunResult& r, char kind) {
                                  r.exitTime, r.closest, r.checkpointStep, r.respawnSeconds, r.steps, r.trials, r.trialSteps,
                                  r.state.empty() ? "-" : r.state, r.taps.size());
   for (int64_t t : r.taps) line += fmt::format(" {}", t);
+  line += fmt::format(" {}", r.trace.size());
+  for (const HeroSample& h : r.trace) line += fmt::format(" {:a} {:a} {:a} {:a}", h.x, h.y, h.vx, h.vy);
   return line + "\n";
+}
+
+double ReadDouble(std::istream& in) {
+  std::string word;
+  in >> word;
+  return std::strtod(word.c_str(), nullptr);
 }
 
 RunResult Decode(const std::string& line) {
@@ -85,7 +93,17 @@ RunResult Decode(const std::string& line) {
   if (r.state == "-") r.state.clear();
   r.taps.resize(count);
   for (int64_t& t : r.taps) in >> t;
-  if (!in) throw std::runtime_error("solver worker: unreadable taps in '" + line + "'");
+  size_t samples = 0;
+  in >> samples;
+  if (!in || samples > 100000) throw std::runtime_error("solver worker: unreadable taps in '" + line + "'");
+  r.trace.resize(samples);
+  for (HeroSample& h : r.trace) {
+    h.x = ReadDouble(in);
+    h.y = ReadDouble(in);
+    h.vx = ReadDouble(in);
+    h.vy = ReadDouble(in);
+  }
+  if (!in) throw std::runtime_error("solver worker: unreadable trace in '" + line + "'");
   return r;
 }
 
@@ -93,6 +111,11 @@ std::string EncodeJob(const RunJob& job) {
   std::string line = fmt::format("J {} {} {} {} {} {} {} {}", job.expand ? 1 : 0, job.stride, job.slice, job.slices,
                                  job.maxSteps, job.stallSteps, job.untilRespawn ? 1 : 0, job.taps.size());
   for (int64_t t : job.taps) line += fmt::format(" {}", t);
+  line += fmt::format(" {}", job.cues.size());
+  for (const TapCue& c : job.cues)
+    line += fmt::format(" {} {:a} {:a} {} {} {} {}", c.afterTap ? 1 : 0, c.x, c.y, c.dir, c.lead, c.offset, c.wait);
+  line += fmt::format(" {}", job.traceSteps.size());
+  for (int64_t t : job.traceSteps) line += fmt::format(" {}", t);
   return line + "\n";
 }
 
@@ -109,6 +132,21 @@ RunJob DecodeJob(const std::string& line) {
   job.untilRespawn = respawn != 0;
   job.taps.resize(count);
   for (int64_t& t : job.taps) in >> t;
+  size_t cues = 0;
+  in >> cues;
+  job.cues.resize(std::min<size_t>(cues, 100000));
+  for (TapCue& c : job.cues) {
+    int after = 0;
+    in >> after;
+    c.afterTap = after != 0;
+    c.x = ReadDouble(in);
+    c.y = ReadDouble(in);
+    in >> c.dir >> c.lead >> c.offset >> c.wait;
+  }
+  size_t traces = 0;
+  in >> traces;
+  job.traceSteps.resize(std::min<size_t>(traces, 100000));
+  for (int64_t& t : job.traceSteps) in >> t;
   return job;
 }
 
@@ -136,6 +174,14 @@ std::string HeroState() {
   const bool impulse = game::Singleton<HeroJump>::Instantiated() && HeroJump::Instance().ForwardImpulsePossible();
   return fmt::format("{:a},{:a},{:a},{:a},{:d},{:d}", p.x, p.y, v.x, v.y, falling, impulse);
 }
+
+platform::Vector2 HeroPosition() {
+  return game::Singleton<HeroPhysics>::Instantiated() ? HeroPhysics::Instance().Position() : platform::Vector2{0, 0};
+}
+
+// How far from a cue's height the hero may pass and still be seen there (cells): a jump
+// made a little late or early passes the same place a little higher or lower.
+constexpr double CueHeight = 2.0;
 
 // How far the hero is from the exit: the search's measure of progress.
 double DistanceToExit(const ExitDistance& distance) {
@@ -228,6 +274,8 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const ExitDistanc
   double hitTime = 0;
   const double clockLimit = session.Now() + job.maxSteps * dt * 2 + 60;
   size_t entered = session.Entered().size();
+  size_t cue = 0, traced = 0;
+  platform::Vector2 lastPosition = HeroPosition();
   // A fork made here must never unwind into its parent's code (and write to its pipes).
   try {
     for (;;) {
@@ -249,6 +297,12 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const ExitDistanc
         ++r.trials;
         r.trialSteps += 2;
         idle.pop_front();
+      }
+      const platform::Vector2 position = HeroPosition();
+      for (; traced < job.traceSteps.size() && job.traceSteps[traced] <= step; ++traced) {
+        const platform::Vector2 v = game::Singleton<HeroPhysics>::Instantiated() ? HeroPhysics::Instance().Velocity()
+                                                                                 : platform::Vector2{0, 0};
+        r.trace.push_back({position.x, position.y, v.x, v.y});
       }
       if (exited) {
         r.end = RunEnd::Exit;
@@ -272,7 +326,8 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const ExitDistanc
         lastTried = step;
         tryHere = candidate++ % job.slices == job.slice;
       }
-      if (tryHere && TapDoesNothing()) {
+      // (With cues the tap would still hold back the next cue's tap.)
+      if (tryHere && job.cues.empty() && TapDoesNothing()) {
         idle.emplace_back(step, r.steps);
         tryHere = false;
       }
@@ -315,6 +370,18 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const ExitDistanc
           trials.push_back({child, step, results[0], verdict[1], {}});
         }
       }
+      if (cue < job.cues.size() && next == taps.size() && !hit) {
+        const TapCue& c = job.cues[cue];
+        const int64_t previous = taps.empty() ? 0 : taps.back();
+        const bool crossed = c.dir * (position.x - c.x) >= 0 && c.dir * (lastPosition.x - c.x) < 0 &&
+                             std::abs(position.y - c.y) <= CueHeight;
+        if (c.afterTap || crossed || step >= previous + c.wait) {
+          const int64_t from = c.afterTap ? previous : step;
+          taps.push_back(std::max(taps.empty() ? 0 : previous + 1, from + c.lead + c.offset));
+          ++cue;
+        }
+      }
+      lastPosition = position;
       while (next < taps.size() && taps[next] <= step) {
         session.Tap();
         ++next;
@@ -364,6 +431,7 @@ RunResult Play(FlowSession& session, platform::Engine& engine, const ExitDistanc
   }
   if (r.end != RunEnd::Hit) r.endStep = stepNow();
   r.closest = closest;
+  if (!job.cues.empty()) r.taps.assign(taps.begin(), taps.begin() + static_cast<std::ptrdiff_t>(next));
   if (inFork) {
     WriteAll(self.results, Encode(r, 'C'));
     ::_exit(0);

@@ -19,6 +19,24 @@ namespace app {
 enum class RunEnd : int32_t { Exit, Hit, Stall, Timeout };
 const char* ToString(RunEnd end);
 
+/// A tap a player makes by what they see: `lead + offset` steps after the hero crosses a place
+/// (moving `dir` along x, near its height), or after the tap before it for taps close behind
+/// another one or with the hero standing still. A late or early tap moves the hero, and the
+/// taps after it follow the hero rather than the clock.
+struct TapCue {
+  bool afterTap = false;
+  double x = 0, y = 0;
+  int dir = 1;
+  /// Steps from the cue to the tap as planned (with afterTap: from the tap before it, or from
+  /// the start of play for the first).
+  int64_t lead = 0;
+  /// The player's own timing: steps early (negative) or late.
+  int64_t offset = 0;
+  /// Steps after the tap before it within which the place must be crossed; after that the
+  /// player taps anyway.
+  int64_t wait = 0;
+};
+
 /// A tap plan to play: taps on physics steps counted from the start of play (a tap on step k
 /// is made when k steps of play have passed and acts on the next step), as `simulate` makes
 /// them.
@@ -39,10 +57,20 @@ struct RunJob {
   int64_t stallSteps = 150;
   /// After a hit, play on until the hero has spawned again and report how long that took.
   bool untilRespawn = false;
+  /// Taps made after every one of `taps`, each when its cue comes.
+  std::vector<TapCue> cues;
+  /// Steps at which to report the hero's position and velocity (as the step begins).
+  std::vector<int64_t> traceSteps;
+};
+
+/// The hero as a step begins.
+struct HeroSample {
+  double x = 0, y = 0, vx = 0, vy = 0;
 };
 
 /// What one run did.
 struct RunResult {
+  /// The taps made, on the steps they were made (cues included).
   std::vector<int64_t> taps;
   RunEnd end = RunEnd::Timeout;
   int64_t endStep = 0;
@@ -64,6 +92,8 @@ struct RunResult {
   int64_t trials = 0;
   int64_t trialSteps = 0;
   std::vector<RunResult> children;
+  /// At the job's traceSteps the run reached (fewer when it ended before).
+  std::vector<HeroSample> trace;
 };
 
 /// The worker processes that play tap plans of one level in one mode through the game's real

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -25,12 +27,18 @@ class VerifyLevelsCommand : public Subcommand {
   }
 
   void Configure(CLI::App& command) override {
-    command.add_flag("--update", m_Update, "write the measured times into the catalogue");
+    command.add_flag("--update", m_Update,
+                     "write the measured times into the catalogue and what was measured into verified.json beside it");
+    command.add_flag("--quick", m_Quick,
+                     "replay the plans verified.json recorded instead of searching: each map unchanged since, each plan "
+                     "still at the exit in its time, the catalogue's times as recorded");
     command.add_option("--catalogue", m_Catalogue, "catalogue file (default: levels/catalogue.json of the game data); "
                                                    "another catalogue's maps lie beside it");
     command.add_option("--jobs", m_Options.jobs, "worker processes (default: every core)");
     command.add_option("--players", m_Options.human.players, "players of the human model (1 to 1000)");
     command.add_option("--budget", m_Options.solve.budget, "tap plans the solver tries at most per layout");
+    command.add_flag("--windows", m_Windows, "print each tap of the plan the human model plays, with its window");
+    command.add_option("--level", m_Only, "check only this catalogue level (its map name; repeatable)");
   }
 
   int Run(const CommonOptions& options) override {
@@ -51,14 +59,30 @@ class VerifyLevelsCommand : public Subcommand {
       std::cerr << e.what() << "\n";
       return 2;
     }
+    if (!m_Only.empty()) {
+      for (const std::string& name : m_Only)
+        if (std::none_of(levels.begin(), levels.end(), [&](const CatalogueLevel& l) { return l.level == name; })) {
+          std::cerr << fmt::format("verify-levels: {} has no level '{}'\n", catalogue.string(), name);
+          return 2;
+        }
+      std::erase_if(levels, [&](const CatalogueLevel& l) {
+        return std::find(m_Only.begin(), m_Only.end(), l.level) == m_Only.end();
+      });
+    }
     const auto started = std::chrono::steady_clock::now();
     m_Options.progress = [&started](const std::string& what) {
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       std::cerr << fmt::format("verify-levels: {} ({:.0f} s)\n", what, s);
     };
+    if (m_Quick && m_Update) {
+      std::cerr << "verify-levels: --quick measures nothing to --update with\n";
+      return 2;
+    }
+    const std::filesystem::path record = catalogue.parent_path() / "verified.json";
     VerifyReport report;
     try {
-      report = VerifyLevels([&options] { return MakeToolEngine(options); }, levels, m_Options);
+      auto factory = [&options] { return MakeToolEngine(options); };
+      report = m_Quick ? CheckVerifiedRecord(factory, levels, record, m_Options) : VerifyLevels(factory, levels, m_Options);
     } catch (const std::exception& e) {
       std::cerr << "verify-levels: " << e.what() << "\n";
       return 1;
@@ -74,13 +98,25 @@ class VerifyLevelsCommand : public Subcommand {
                                c.solution.time, c.solution.taps.size(),
                                c.narrowest < 0 ? std::string("-") : fmt::format("{} steps", c.narrowest), c.humanDeaths,
                                c.humanTime);
+      if (m_Windows) {
+        std::string line;
+        for (size_t i = 0; i < c.plan.size() && i < c.windows.size(); ++i)
+          line += fmt::format(" {:.2f}s(-{}/+{})", static_cast<double>(c.plan[i]) * c.stepSeconds, c.windows[i].first, c.windows[i].second);
+        std::cout << "    taps and windows (steps early/late):" << line << "\n";
+      }
     }
+    if (levels.size() > 1) PrintCurve(report);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << fmt::format("checked {} level{} in {:.1f} s\n", levels.size(), levels.size() == 1 ? "" : "s", wall);
-    if (m_Update) {
+    const bool allSolved =
+        std::all_of(report.checks.begin(), report.checks.end(), [](const ModeCheck& c) { return c.solution.solved; });
+    if (m_Update && !allSolved) {
+      std::cerr << "verify-levels: nothing written: a layout is not solved\n";
+    } else if (m_Update) {
       try {
         UpdateCatalogueTimes(catalogue, levels, report);
-        std::cout << "wrote the measured times into " << catalogue.string() << "\n";
+        WriteVerifiedRecord(record, levels, report);
+        std::cout << "wrote the measured times into " << catalogue.string() << " and " << record.string() << "\n";
       } catch (const std::exception& e) {
         std::cerr << "verify-levels: " << e.what() << "\n";
         return 1;
@@ -95,8 +131,23 @@ class VerifyLevelsCommand : public Subcommand {
   }
 
  private:
+  // The regular layouts in catalogue order, a bar of the human model's deaths each: the
+  // difficulty curve at a glance.
+  static void PrintCurve(const VerifyReport& report) {
+    std::cout << "\ndifficulty curve (regular layouts; one # per half death of the human model):\n";
+    for (const ModeCheck& c : report.checks) {
+      if (c.mode != "regular" || !c.solution.solved) continue;
+      const int bars = static_cast<int>(std::lround(std::min(c.humanDeaths, 25.0) * 2));
+      std::cout << fmt::format("{:<12} {:>5.2f} {:>3} steps |{}\n", c.level, c.humanDeaths, c.narrowest,
+                               std::string(static_cast<size_t>(bars), '#'));
+    }
+  }
+
   bool m_Update = false;
+  bool m_Windows = false;
+  bool m_Quick = false;
   std::string m_Catalogue;
+  std::vector<std::string> m_Only;
   VerifyOptions m_Options;
 };
 

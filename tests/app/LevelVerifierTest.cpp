@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,26 @@ TEST(LevelVerifierTest, FailsALayoutOutOfOrderAndReferenceTimesTheSolverAndTheHu
   }
   EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), std::count(before.begin(), before.end(), '\n'));
   EXPECT_NE(after.find("{\"level\": \"harder\", \"name\": \"harder\", \"averageLevelTime\": "), std::string::npos) << after;
+
+  // The quick check replays what --update recorded: with the times written, only the layout
+  // order still fails; then a changed map and a plan that no longer takes its recorded time.
+  const auto record = dir.Path() / "verified.json";
+  app::WriteVerifiedRecord(record, updated, report);
+  app::VerifyReport quick = app::CheckVerifiedRecord(ToolEngine, updated, record, QuickOptions());
+  EXPECT_EQ(quick.checks.size(), report.checks.size());
+  EXPECT_TRUE(Names(quick.failures, "harder", "rewarded layout is not easier")) << ::testing::PrintToString(quick.failures);
+  EXPECT_FALSE(Names(quick.failures, "easier", "Time")) << ::testing::PrintToString(quick.failures);
+  dir.WriteLevel("harder", {{3, false, true, false}});
+  std::string text = solver_test::ReadText(record);
+  const size_t time = text.find("\"time\":", text.find("\"easier\""));
+  ASSERT_NE(time, std::string::npos) << text;
+  text.insert(time + 7, "1");  // ten seconds slower than the plan plays
+  {
+    std::ofstream(record) << text;
+  }
+  quick = app::CheckVerifiedRecord(ToolEngine, updated, record, QuickOptions());
+  EXPECT_TRUE(Names(quick.failures, "harder", "changed since it was measured")) << ::testing::PrintToString(quick.failures);
+  EXPECT_TRUE(Names(quick.failures, "easier", "plan now reaches the exit after")) << ::testing::PrintToString(quick.failures);
 }
 
 }  // namespace

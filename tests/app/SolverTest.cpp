@@ -64,6 +64,48 @@ TEST(SolverTest, FindsATapInsideTheOneWindowThatClearsALowWallAndTheRunIsTheSame
   EXPECT_DOUBLE_EQ(replay.exitTime, solution.time);
 }
 
+TEST(SolverTest, ACuedTapComesWhenTheHeroPassesItsPlaceOrAfterTheTapBeforeIt) {
+  FixtureDir dir("solver-cues");
+  app::SolverPool pool(ToolEngine, dir.WriteLevel("wall", {{2, true, false, false}}).string(), game::GameMode::Regular, 2);
+  const std::vector<int64_t> working = WorkingSingleTaps(pool, 250);
+  ASSERT_GE(working.size(), 3u);
+  const int64_t tap = working[working.size() / 2], lead = 15;
+  ASSERT_GT(tap, lead);
+  app::RunJob trace;
+  trace.taps = {tap};
+  trace.traceSteps = {tap - lead};
+  const app::RunResult traced = pool.Run({trace})[0];
+  ASSERT_EQ(traced.trace.size(), 1u);
+  ASSERT_GT(traced.trace[0].vx, 0) << "the hero runs right";
+
+  struct Case {
+    const char* name;
+    app::TapCue cue;
+    int64_t expected;
+  };
+  const app::HeroSample at = traced.trace[0];
+  const Case cases[] = {
+      {"at its place", {false, at.x, at.y, 1, lead, 0, 1000}, tap},
+      {"late", {false, at.x, at.y, 1, lead, 2, 1000}, tap + 2},
+      {"early", {false, at.x, at.y, 1, lead, -3, 1000}, tap - 3},
+      {"after the start", {true, 0, 0, 1, tap, 0, 0}, tap},
+      // Running right, the hero never crosses a place met running left: the player taps anyway.
+      {"place never seen", {false, at.x, at.y, -1, lead, 0, 40}, 40 + lead},
+      {"place far above", {false, at.x, at.y + 10, 1, lead, 0, 40}, 40 + lead},
+  };
+  std::vector<app::RunJob> jobs;
+  for (const Case& c : cases) {
+    app::RunJob job;
+    job.cues = {c.cue};
+    job.maxSteps = 1000;
+    jobs.push_back(job);
+  }
+  const std::vector<app::RunResult> results = pool.Run(jobs);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(results[i].taps, std::vector<int64_t>{cases[i].expected}) << cases[i].name;
+  EXPECT_EQ(results[0].end, app::RunEnd::Exit);
+}
+
 TEST(SolverTest, AWallNoJumpClearsIsUnsolvedWithinTheBoundAndSaysHowCloseItCame) {
   FixtureDir dir("solver-high-wall");
   app::SolverPool pool(ToolEngine, dir.WriteLevel("high", {{6, true, false, false}}).string(), game::GameMode::Regular, 2);
