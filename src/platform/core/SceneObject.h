@@ -62,6 +62,8 @@ class SceneObject final : public EngineObject {
   /// Adds a component made elsewhere (by the registry); runs its awake and enable steps
   /// when the object is active, as AddComponent does.
   Component& Attach(std::unique_ptr<Component> component);
+  /// Room for that many components in all: a loader that knows them spares the regrowing.
+  void ReserveComponents(size_t count) { m_Components.reserve(count); }
 
   /// The first alive component of type T on this object, or nullptr.
   template <class T>
