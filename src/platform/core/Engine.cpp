@@ -207,10 +207,8 @@ void Engine::FreeDead() {
   std::erase(m_Components, nullptr);
   for (size_t i = 0; i < m_Components.size(); ++i) m_Components[i]->m_ListIndex = static_cast<int32_t>(i);
   std::erase_if(m_StartQueue, [](const Ref<Component>& c) { return !c; });
-  // Newest first: what was allocated last goes back to the allocator first, which then has
-  // next to nothing to merge or sort (a level freed oldest first costs more than its size).
-  while (!deadComponents.empty()) deadComponents.pop_back();
-  while (!deadObjects.empty()) deadObjects.pop_back();
+  deadComponents.clear();
+  deadObjects.clear();
   m_RetiredScenes.clear();
   for (EngineSystem* s : m_Systems) s->ObjectsFreed();
 }

@@ -8,9 +8,7 @@ namespace platform {
 
 SceneObject::SceneObject(std::string name, Scene& scene) : m_Name(std::move(name)), m_Scene(&scene) {}
 
-SceneObject::~SceneObject() {
-  while (!m_Components.empty()) m_Components.pop_back();  // newest first, as the engine frees objects
-}
+SceneObject::~SceneObject() = default;
 
 SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
   Engine& engine = Engine::Current();
