@@ -59,6 +59,14 @@ class World {
   void FreshScene() {
     engine.ResetScene("Level");
     engine.Step(0);  // frees the previous level
+    AddTilemap();
+  }
+  // As a scene load does: the previous level is dead but its memory waits for the frame's end.
+  void ReplacedScene() {
+    engine.ResetScene("Level");
+    AddTilemap();
+  }
+  void AddTilemap() {
     auto& tilemap = platform::SceneObject::Create("Tilemap");
     tilemap.SetTag("MainTilemap");
     tilemap.AddComponent<platform::Tilemap>();

@@ -73,7 +73,8 @@ BENCHMARK(BM_LevelRestart)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMi
 
 // The target's ratios, side by side: ten levels of 1,000 blocks and one of 10,000 built and
 // torn down in turn (the same work on each side), timed on this thread's clock. A restart is
-// a teardown and a build.
+// a teardown and a build; a restart in one frame (a scene load) builds the new level while
+// the old one is dead but not yet freed.
 void BM_TenThousandOverThousandBlocks(benchmark::State& state) {
   World world;
   const int sizes[] = {1000, 10000};
@@ -82,19 +83,26 @@ void BM_TenThousandOverThousandBlocks(benchmark::State& state) {
                                                             *game::LevelObjectKinds::Default());
     platform::Templates::Define(fmt::format("levels/bench{}", n), level.templateDocument);
   }
-  double build[2] = {}, teardown[2] = {};
+  double build[2] = {}, teardown[2] = {}, inFrame[2] = {};
   const int repeats[] = {10, 1};
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
+      const std::string name = fmt::format("levels/bench{}", sizes[k]);
       for (int r = 0; r < repeats[k]; ++r) {
         world.FreshScene();
         double t0 = ThreadSeconds();
-        world.Build(fmt::format("levels/bench{}", sizes[k]));
+        world.Build(name);
         double t1 = ThreadSeconds();
         world.FreshScene();
         double t2 = ThreadSeconds();
+        world.Build(name);
+        double t3 = ThreadSeconds();
+        world.ReplacedScene();
+        world.Build(name);
+        double t4 = ThreadSeconds();
         build[k] += (t1 - t0) / repeats[k];
         teardown[k] += (t2 - t1) / repeats[k];
+        inFrame[k] += (t4 - t3) / repeats[k];
       }
     }
   }
@@ -104,6 +112,7 @@ void BM_TenThousandOverThousandBlocks(benchmark::State& state) {
   state.counters["build_ratio"] = build[1] / build[0];
   state.counters["teardown_ratio"] = teardown[1] / teardown[0];
   state.counters["restart_ratio"] = (build[1] + teardown[1]) / (build[0] + teardown[0]);
+  state.counters["restart_in_frame_ratio"] = inFrame[1] / inFrame[0];
 }
 BENCHMARK(BM_TenThousandOverThousandBlocks)->Unit(benchmark::kMillisecond)->Iterations(5);
 

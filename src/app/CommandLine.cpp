@@ -88,7 +88,8 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
       options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
   platform::Store::SetCurrent(platform::SqliteStore::OpenOrRecover(storeFile));
   ::game::components::RunRecorder::AllowGhost(!game.noGhost);
-  auto audio = platform::AudioSystem::Start(engine);
+  // Headless nobody listens: probing the device would only slow the start.
+  auto audio = platform::AudioSystem::Start(engine, !headless);
 
   try {
     // A game that cannot play a level it lists says so now, rather than when it gets there.

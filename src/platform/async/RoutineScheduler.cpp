@@ -28,6 +28,7 @@ RoutineId RoutineScheduler::Start(Component& host, Routine routine, bool invoke)
     Log::Error(fmt::format("routine not started: object '{}' is inactive", host.GetObject().Name()));
     return 0;
   }
+  host.m_HadRoutine = true;
   auto record = std::make_unique<RoutineRecord>();
   RoutineRecord& r = *record;
   r.id = m_NextId++;
@@ -118,12 +119,16 @@ void RoutineScheduler::Stop(RoutineId id) {
     if (r->id == id) r->finished = true;
 }
 
+// A component that never started a routine (most of a level's blocks) has none to stop:
+// destroying thousands then costs no search of the running routines each.
 void RoutineScheduler::StopAll(const Component& host, bool invokeOnly) {
+  if (!host.m_HadRoutine) return;
   for (auto& r : m_Records)
     if (r->host == &host && (!invokeOnly || r->invoke)) r->finished = true;
 }
 
 bool RoutineScheduler::HasAny(const Component& host, bool invokeOnly) const {
+  if (!host.m_HadRoutine) return false;
   return std::any_of(m_Records.begin(), m_Records.end(), [&](const auto& r) {
     return !r->finished && r->host == &host && (!invokeOnly || r->invoke);
   });

@@ -17,11 +17,14 @@ AudioSystem*& Running() {
 
 }  // namespace
 
-std::unique_ptr<AudioSystem> AudioSystem::Start(Engine& engine) {
+std::unique_ptr<AudioSystem> AudioSystem::Start(Engine& engine, bool openDevice) {
   static bool logged = false;
   std::unique_ptr<AudioBackend> backend;
   std::string message;
-  if (auto device = OpenALAudioBackend::OpenDevice()) {
+  if (!openDevice) {
+    message = "Audio: not opened (headless); sounds play silently";
+    backend = std::make_unique<SilentAudioBackend>();
+  } else if (auto device = OpenALAudioBackend::OpenDevice()) {
     message = "Audio: OpenAL device '" + device->DeviceName() + "'";
     backend = std::move(device);
   } else {

@@ -14,8 +14,9 @@ class AudioSource;
 class AudioSystem final : public EngineSystem {
  public:
   /// The default OpenAL device, or the silent backend when no device can be opened; the log
-  /// says which, once.
-  static std::unique_ptr<AudioSystem> Start(Engine& engine);
+  /// says which, once. Without openDevice (a run nobody hears) the device is not even probed:
+  /// the silent backend plays every sound.
+  static std::unique_ptr<AudioSystem> Start(Engine& engine, bool openDevice = true);
 
   AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend);
   ~AudioSystem() override;

@@ -64,8 +64,28 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::mutex s_Mutex;
 bool s_FolderSet = false;
+bool s_Swept = false;  // s_Folder's leftovers were looked for
 fs::path s_Folder;
 std::atomic<bool> s_WarnedUnwritable = false;
+
+// A temporary name Write makes: "<16 hex digits>.clip.<pid>.<n>.tmp".
+bool IsOwnTemporary(const std::string& name) {
+  return name.size() > 26 && name.compare(16, 6, ".clip.") == 0 && name.ends_with(".tmp") &&
+         name.find_first_not_of("0123456789abcdef") == 16;
+}
+
+// Removes the temporary files of writes that never finished (a run killed mid-write).
+// Errors are ignored: a leftover costs only disk space.
+void SweepStaleTemporaries(const fs::path& folder) {
+  std::error_code ec;
+  const auto cutoff = fs::file_time_type::clock::now() - ClipCache::StaleTempAge;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    if (!IsOwnTemporary(it->path().filename().string()) || !it->is_regular_file(fileEc)) continue;
+    auto written = fs::last_write_time(it->path(), fileEc);
+    if (!fileEc && written < cutoff) fs::remove(it->path(), fileEc);
+  }
+}
 
 }  // namespace
 
@@ -82,6 +102,7 @@ void ClipCache::SetFolder(fs::path folder) {
   std::lock_guard lock(s_Mutex);
   s_Folder = std::move(folder);
   s_FolderSet = true;
+  s_Swept = false;
   s_WarnedUnwritable = false;
 }
 
@@ -90,6 +111,10 @@ const fs::path& ClipCache::Folder() {
   if (!s_FolderSet) {
     s_Folder = DefaultFolder();
     s_FolderSet = true;
+  }
+  if (!s_Swept) {
+    s_Swept = true;
+    if (!s_Folder.empty()) SweepStaleTemporaries(s_Folder);
   }
   return s_Folder;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,9 +14,13 @@ namespace platform {
 /// version, the clip's kind, the sample rate and the parameter text) and carries that key and
 /// a checksum: a truncated, corrupt or foreign file reads as a miss and is written anew. Files
 /// are written whole to a temporary name and renamed into place, so a kill mid-write leaves
-/// no half file. Any failure to read or write only costs the time of synthesizing.
+/// no half file; the temporary files such a kill leaves behind are removed when the folder is
+/// first used, once they are older than StaleTempAge (a younger one may be another run's
+/// write in progress). Any failure to read or write only costs the time of synthesizing.
 class ClipCache {
  public:
+  static constexpr std::chrono::seconds StaleTempAge{60};
+
   /// Bump on any change to the synthesizers or their parameters' defaults: older files then
   /// no longer match.
   static constexpr uint32_t SynthVersion = 1;
@@ -24,6 +29,7 @@ class ClipCache {
   static std::filesystem::path DefaultFolder();
   /// The folder used from now on (empty: no cache); by default DefaultFolder().
   static void SetFolder(std::filesystem::path folder);
+  /// The folder in use; the first call for a folder sweeps its stale temporary files.
   static const std::filesystem::path& Folder();
 
   static uint64_t Key(std::string_view kind, int sampleRate, std::string_view parameters);

@@ -91,6 +91,7 @@ class Component : public EngineObject {
  private:
   friend class Engine;
   friend class SceneObject;
+  friend class RoutineScheduler;
 
   template <class T, class... Args>
   friend std::unique_ptr<T> MakeComponent(Args&&... args);
@@ -102,6 +103,7 @@ class Component : public EngineObject {
   bool m_Started = false;
   bool m_Destroyed = false;
   bool m_StartQueued = false;
+  bool m_HadRoutine = false;  // ever started one: stopping the rest of them needs a search
   int32_t m_ListIndex = -1;  // index in the engine's update list
   uint64_t m_Order = 0;      // registration order: the order of every pass
   uint8_t m_Hooks = AllFrameHooks;  // made without MakeComponent: assume every step has work

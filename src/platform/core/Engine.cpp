@@ -60,7 +60,31 @@ Engine* Engine::CurrentOrNull() { return s_Current; }
 
 SceneObject& Engine::NewObject(std::string name, Scene& scene) {
   m_Objects.push_back(std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene)));
+  m_Objects.back()->m_Serial = m_NextSerial++;
   return *m_Objects.back();
+}
+
+void Engine::IndexTag(SceneObject& object) {
+  if (object.m_Tag == SceneObject::UntaggedTag) return;
+  auto& entries = m_Tagged[object.m_Tag].entries;
+  auto at = std::upper_bound(entries.begin(), entries.end(), object.m_Serial,
+                             [](uint64_t serial, const TagList::Entry& e) { return serial < e.serial; });
+  entries.insert(at, TagList::Entry{object.m_Serial, &object});  // at the end but for a retagged old object
+}
+
+void Engine::Untag(SceneObject& object) {
+  if (object.m_Tag == SceneObject::UntaggedTag) return;
+  auto list = m_Tagged.find(object.m_Tag);
+  if (list == m_Tagged.end()) return;
+  auto& entries = list->second.entries;
+  auto at = std::lower_bound(entries.begin(), entries.end(), object.m_Serial,
+                             [](const TagList::Entry& e, uint64_t serial) { return e.serial < serial; });
+  if (at == entries.end() || at->object != &object) return;
+  at->object = nullptr;
+  if (++list->second.holes * 2 > entries.size()) {
+    std::erase_if(entries, [](const TagList::Entry& e) { return !e.object; });
+    list->second.holes = 0;
+  }
 }
 
 void Engine::RegisterComponent(Component& c) {
@@ -154,6 +178,7 @@ void Engine::DestroyObject(SceneObject& object) {
   if (!object.IsAlive()) return;
   // Dead at once, so that steps run below see it gone; then the steps, then the children.
   object.KillHandle();
+  Untag(object);
   m_HasDead = true;
   for (size_t i = 0; i < object.m_Components.size(); ++i) DestroyComponent(*object.m_Components[i]);
   for (size_t i = 0; i < object.m_Children.size(); ++i) DestroyObject(*object.m_Children[i]);
@@ -279,16 +304,34 @@ SceneObject* Engine::FindObject(std::string_view nameOrPath) const {
   return nullptr;
 }
 
+// Calls f with each living, active object of the scenes in play tagged `tag`, in creation
+// order, until f returns true.
+template <class F>
+void Engine::ForEachTagged(std::string_view tag, F&& f) const {
+  auto found = [&](SceneObject* o) { return o->IsAlive() && o->ActiveInHierarchy() && o->GetScene().IsValid() && f(o); };
+  if (tag == SceneObject::UntaggedTag) {  // never indexed: every object starts so
+    for (auto& o : m_Objects)
+      if (o->Tag() == tag && found(o.get())) return;
+    return;
+  }
+  auto list = m_Tagged.find(tag);
+  if (list == m_Tagged.end()) return;
+  for (const TagList::Entry& e : list->second.entries)
+    if (e.object && found(e.object)) return;
+}
+
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-  for (auto& o : m_Objects)
-    if (o->IsAlive() && o->ActiveInHierarchy() && o->GetScene().IsValid() && o->Tag() == tag) return o.get();
-  return nullptr;
+  SceneObject* first = nullptr;
+  ForEachTagged(tag, [&](SceneObject* o) { return (first = o) != nullptr; });
+  return first;
 }
 
 std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (auto& o : m_Objects)
-    if (o->IsAlive() && o->ActiveInHierarchy() && o->GetScene().IsValid() && o->Tag() == tag) out.push_back(o.get());
+  ForEachTagged(tag, [&](SceneObject* o) {
+    out.push_back(o);
+    return false;
+  });
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/async/RoutineScheduler.h"
@@ -210,6 +211,8 @@ class Engine {
   void FreeDead();
   void ApplySceneLoad();
   void ReplaceScene(std::string name, const std::vector<SceneObject*>& newRoots, const std::vector<bool>& survives);
+  void IndexTag(SceneObject& object);
+  void Untag(SceneObject& object);
 
   std::unique_ptr<Clock> m_Clock;
   double m_StartRealTime = 0;
@@ -245,6 +248,25 @@ class Engine {
   Signal<> m_Quitting;
 
   std::vector<std::unique_ptr<SceneObject>> m_Objects;
+  uint64_t m_NextSerial = 0;
+  // The living objects of each tag but "Untagged", in creation order: a search by tag walks
+  // these alone, never the objects of a level destroyed this frame and not yet freed. A dead
+  // object leaves a hole (nullptr), swept once holes are half the list.
+  struct TagList {
+    struct Entry {
+      uint64_t serial;
+      SceneObject* object;
+    };
+    std::vector<Entry> entries;
+    size_t holes = 0;
+  };
+  struct TagHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  mutable std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> m_Tagged;
+  template <class F>
+  void ForEachTagged(std::string_view tag, F&& f) const;
   std::vector<Component*> m_Components;  // update order; nulls until the end of the frame
   uint64_t m_NextOrder = 0;
   // Per frame hook, the enabled components of kinds that override it, in registration order:

@@ -18,6 +18,14 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
   return object;
 }
 
+void SceneObject::SetTag(std::string tag) {
+  if (tag == m_Tag) return;
+  Engine* engine = Engine::CurrentOrNull();
+  if (engine && IsAlive()) engine->Untag(*this);
+  m_Tag = std::move(tag);
+  if (engine && IsAlive()) engine->IndexTag(*this);
+}
+
 void SceneObject::Destroy(SceneObject& object) { Engine::Current().DestroyObject(object); }
 
 void SceneObject::Destroy(const Ref<SceneObject>& object) {

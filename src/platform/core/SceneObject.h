@@ -34,7 +34,7 @@ class SceneObject final : public EngineObject {
   const std::string& Name() const { return m_Name; }
   void SetName(std::string name) { m_Name = std::move(name); }
   const std::string& Tag() const { return m_Tag; }
-  void SetTag(std::string tag) { m_Tag = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
 
   bool ActiveSelf() const { return m_ActiveSelf; }
@@ -62,6 +62,8 @@ class SceneObject final : public EngineObject {
   /// Adds a component made elsewhere (by the registry); runs its awake and enable steps
   /// when the object is active, as AddComponent does.
   Component& Attach(std::unique_ptr<Component> component);
+  /// Room for that many components in all: a loader that knows them spares the regrowing.
+  void ReserveComponents(size_t count) { m_Components.reserve(count); }
 
   /// The first alive component of type T on this object, or nullptr.
   template <class T>
@@ -127,6 +129,7 @@ class SceneObject final : public EngineObject {
 
   std::string m_Name;
   std::string m_Tag = UntaggedTag;
+  uint64_t m_Serial = 0;  // creation order, which searches by tag keep
   bool m_ActiveSelf = true;
   bool m_ActiveInHierarchy = true;
   Transform m_Transform{*this};

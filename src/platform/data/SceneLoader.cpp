@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 #include <fmt/format.h>
@@ -134,6 +135,7 @@ class Builder final : public ReadContext {
       if (survives) *survives = keep;
     });
     Apply(desc, "components", [&](const ValueReader& v) {
+      object->ReserveComponents(object->Components().size() + v.Size());
       for (size_t i = 0; i < v.Size(); ++i) BuildComponent(v.At(i).Json(), *object, path, i);
     });
     m_Place = {m_File, path, {}, {}};
@@ -160,7 +162,9 @@ class Builder final : public ReadContext {
     m_Fixups.clear();
   }
 
-  const std::map<std::string, SceneObject*, std::less<>>& Paths() const { return m_Paths; }
+  using PathEntry = std::pair<const std::string, SceneObject*>;
+  /// Every registered path with its object, in the order they were registered.
+  const std::vector<const PathEntry*>& Paths() const { return m_Registered; }
 
  private:
   [[noreturn]] void Fail(const std::string& field, const std::string& detail) {
@@ -178,8 +182,10 @@ class Builder final : public ReadContext {
     }
   }
 
-  void Register(const std::string& path, SceneObject& object) {
-    if (!m_Paths.emplace(path, &object).second) Fail("name", "two objects share the path '" + path + "'");
+  void Register(std::string path, SceneObject& object) {
+    auto [it, fresh] = m_Paths.try_emplace(std::move(path), &object);
+    if (!fresh) Fail("name", "two objects share the path '" + it->first + "'");
+    m_Registered.push_back(&*it);  // elements of a hashed map stay put as it grows
   }
 
   void BuildComponent(const Json& desc, SceneObject& object, const std::string& path, size_t index) {
@@ -218,7 +224,7 @@ class Builder final : public ReadContext {
     m_TemplateStack.pop_back();
     // The instance's inside is reachable from this file under the instance's path.
     std::string rootName = root.Name();
-    for (const auto& [innerPath, o] : inner.Paths()) Register(path + innerPath.substr(rootName.size()), *o);
+    for (const auto* entry : inner.Paths()) Register(path + entry->first.substr(rootName.size()), *entry->second);
     return root;
   }
 
@@ -226,7 +232,13 @@ class Builder final : public ReadContext {
   std::vector<std::string>& m_TemplateStack;
   bool m_IsScene;
   DataError::Place m_Place;
-  std::map<std::string, SceneObject*, std::less<>> m_Paths;
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  // Hashed, not ordered: a level's thousands of paths share long prefixes.
+  std::unordered_map<std::string, SceneObject*, PathHash, std::equal_to<>> m_Paths;
+  std::vector<const PathEntry*> m_Registered;
   std::vector<std::pair<DataError::Place, std::function<void()>>> m_Fixups;
 };
 

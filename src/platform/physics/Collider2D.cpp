@@ -216,6 +216,10 @@ bool Collider2D::PoseChanged() const {
 void Collider2D::RememberPose() {
   m_Pose.clear();
   const SceneObject* end = m_Attached ? &m_Attached->GetObject() : nullptr;
+  // Sized once: thousands of blocks built at once would otherwise each grow it step by step.
+  size_t depth = 0;
+  for (const SceneObject* at = &GetObject(); at && at != end; at = at->ParentObject()) ++depth;
+  m_Pose.reserve(depth);
   for (const SceneObject* at = &GetObject(); at && at != end; at = at->ParentObject()) {
     const Transform& t = at->GetTransform();
     m_Pose.push_back({at, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});

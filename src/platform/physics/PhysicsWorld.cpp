@@ -269,10 +269,26 @@ PhysicsWorld* PhysicsWorld::CurrentOrNull() {
 
 b2World& PhysicsWorld::World() { return m_Impl->world; }
 
-void PhysicsWorld::Add(Rigidbody2D& body) { m_Bodies.push_back(&body); }
+void PhysicsWorld::Add(Rigidbody2D& body) {
+  body.m_WorldIndex = static_cast<int32_t>(m_Bodies.size());
+  m_Bodies.push_back(&body);
+}
+
 void PhysicsWorld::Remove(Rigidbody2D& body) {
-  std::erase(m_Bodies, &body);
+  int32_t i = body.m_WorldIndex;
+  if (i >= 0 && i < static_cast<int32_t>(m_Bodies.size()) && m_Bodies[i] == &body) {
+    m_Bodies[i] = nullptr;
+    ++m_BodyHoles;
+  }
+  body.m_WorldIndex = -1;
   ReleaseIfEmpty();
+}
+
+void PhysicsWorld::CompactBodies() {
+  if (m_BodyHoles == 0) return;
+  std::erase(m_Bodies, nullptr);
+  for (size_t i = 0; i < m_Bodies.size(); ++i) m_Bodies[i]->m_WorldIndex = static_cast<int32_t>(i);
+  m_BodyHoles = 0;
 }
 
 void PhysicsWorld::Add(Collider2D& collider) {
@@ -295,7 +311,7 @@ void PhysicsWorld::Remove(Collider2D& collider) {
 }
 
 void PhysicsWorld::ReleaseIfEmpty() {
-  if (!m_Bodies.empty() || !m_Colliders.empty() || m_Busy) return;
+  if (m_Bodies.size() > m_BodyHoles || !m_Colliders.empty() || m_Busy) return;
   m_Engine.RemoveSystem(*this);
   if (s_World == this) s_World = nullptr;
   delete this;
@@ -369,6 +385,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncBodies() {
+  CompactBodies();
   for (Rigidbody2D* body : m_Bodies) {
     body->ApplyFields();
     Transform& t = body->GetTransform();
@@ -385,6 +402,7 @@ void PhysicsWorld::SyncBodies() {
 
 void PhysicsWorld::WriteBackBodies() {
   for (Rigidbody2D* body : m_Bodies) {
+    if (!body) continue;
     b2Body* b = body->m_Body;
     if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
     Transform& t = body->GetTransform();
@@ -400,15 +418,17 @@ void PhysicsWorld::FixedStep(float dt) {
   if (!m_Engine.IsPlaying()) return;
   m_Busy = true;
   SyncTransforms();
-  for (Rigidbody2D* body : m_Bodies) body->BeforeStep();
+  for (Rigidbody2D* body : m_Bodies)
+    if (body) body->BeforeStep();
   m_Impl->world.Step(dt, VelocityIterations, PositionIterations);
   if (dt > 0) m_Unpaired = m_Removed = 0;  // a step pairs up the moved proxies last
   ++m_StepCount;
   WriteBackBodies();
-  for (Rigidbody2D* body : m_Bodies) body->AfterStep();
+  for (Rigidbody2D* body : m_Bodies)
+    if (body) body->AfterStep();
   Dispatch();
   m_Busy = false;
-  if (m_Bodies.empty() && m_Colliders.empty()) {
+  if (m_Bodies.size() == m_BodyHoles && m_Colliders.empty()) {
     // Emptied by a handler: go once the engine is done iterating its systems.
     m_Engine.Post([] {
       if (s_World) s_World->ReleaseIfEmpty();

@@ -70,7 +70,12 @@ class PhysicsWorld final : public EngineSystem {
 
   Engine& m_Engine;
   std::unique_ptr<Impl> m_Impl;
+  void CompactBodies();
+
+  // In the order they were enabled (the step takes them in that order); a removed body
+  // leaves a hole, swept before the next pass, so that removing thousands stays linear.
   std::vector<Rigidbody2D*> m_Bodies;
+  size_t m_BodyHoles = 0;
   std::vector<Collider2D*> m_Colliders;
   std::vector<Collider2D*> m_Changed;
   std::vector<b2Body*> m_Retired;

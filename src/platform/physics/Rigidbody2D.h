@@ -106,6 +106,7 @@ class Rigidbody2D : public Component {
 
   b2Body* m_Body = nullptr;
   PhysicsWorld* m_World = nullptr;
+  int32_t m_WorldIndex = -1;  // its place in the world's list of bodies, while there
   std::vector<Collider2D*> m_Colliders;
   // What the simulation last received, to see changes of the public fields.
   RigidbodyType2D m_AppliedType = RigidbodyType2D::Dynamic;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Signal.h"
@@ -17,7 +18,10 @@ struct CellHash {
     uint64_t h = static_cast<uint32_t>(c.x);
     h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(c.y);
     h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(c.z);
-    return static_cast<size_t>(h ^ (h >> 29));
+    // Mixed down to the low bits, which a power-of-two table uses.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(h ^ (h >> 33));
   }
 };
 
@@ -36,11 +40,8 @@ class Tilemap : public Component {
   const TileBase* GetTile(Vector3Int cell) const;
   bool HasTile(Vector3Int cell) const { return GetTile(cell) != nullptr; }
   void ClearTile(Vector3Int cell) { SetTile(cell, nullptr); }
-  void ClearAllTiles() {
-    m_Cells.clear();
-    ++m_ClearCount;
-  }
-  size_t TileCount() const { return m_Cells.size(); }
+  void ClearAllTiles();
+  size_t TileCount() const { return m_Count; }
 
   /// The look of the tile at the cell; nothing for an empty cell.
   std::optional<TileLook> GetLook(Vector3Int cell) const;
@@ -53,9 +54,30 @@ class Tilemap : public Component {
   uint64_t ClearCount() const { return m_ClearCount; }
 
  private:
-  Vector2 Anchor() const;
+  // Cells live in one open-addressed table (linear probing, power-of-two size) and name
+  // their tile by its place in a palette: a level of thousands of cells is a few blocks of
+  // memory to fill and free, not a node per cell.
+  struct Slot {
+    Vector3Int cell;
+    uint32_t tile = 0;  // palette place + 1; 0: empty
+  };
+  struct PaletteEntry {
+    std::shared_ptr<const TileBase> tile;
+    size_t cells = 0;
+  };
 
-  std::unordered_map<Vector3Int, std::shared_ptr<const TileBase>, CellHash> m_Cells;
+  Vector2 Anchor() const;
+  size_t Find(Vector3Int cell) const;  // the cell's slot, or the empty slot where it would go
+  uint32_t PaletteIndex(std::shared_ptr<const TileBase> tile);
+  void Release(uint32_t tile);
+  void EraseSlot(size_t at);
+  void Grow();
+
+  std::vector<Slot> m_Slots;
+  size_t m_Count = 0;
+  std::vector<PaletteEntry> m_Palette;
+  std::unordered_map<const TileBase*, uint32_t> m_PaletteIndex;
+  std::vector<uint32_t> m_FreePalette;
   Signal<Vector3Int> m_CellChanged;
   uint64_t m_ClearCount = 0;
 };

@@ -145,4 +145,11 @@ TEST(AudioSystemStart, FallsBackToTheSilentBackendWithoutADevice) {
   system.reset();
 }
 
+TEST(AudioSystemStart, AHeadlessStartPlaysSilentlyWithoutTouchingTheDevice) {
+  platform::Engine engine(std::make_unique<platform::VirtualClock>());
+  auto system = platform::AudioSystem::Start(engine, false);
+  EXPECT_STREQ(system->Backend().Name(), "silent");
+  EXPECT_EQ(platform::AudioSystem::Current(), system.get());
+}
+
 }  // namespace

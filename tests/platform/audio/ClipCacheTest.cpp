@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,36 @@ TEST_F(ClipCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheSynthesis) {
   }
   EXPECT_EQ(log.Messages(platform::LogLevel::Error), std::vector<std::string>{});
   EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "not writable"));
+}
+
+// A run killed mid-write leaves its temporary file; the next run to use the folder removes
+// those old enough to be nobody's write in progress, and nothing else.
+TEST_F(ClipCacheTest, StaleTemporaryFilesOfUnfinishedWritesGoWhenTheCacheOpens) {
+  const fs::path cache = dir / "cache";
+  fs::create_directories(cache);
+  const auto now = fs::file_time_type::clock::now();
+  struct Case {
+    std::string name;
+    std::chrono::seconds age;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"0123456789abcdef.clip.4242.0.tmp", std::chrono::minutes(5), false},  // a killed write
+      {"0123456789abcdef.clip.4242.1.tmp", std::chrono::seconds(5), true},   // maybe still being written
+      {"0123456789abcdef.clip", std::chrono::minutes(5), true},              // a stored clip
+      {"notes.tmp", std::chrono::minutes(5), true},                          // not the cache's
+      {"0123456789abcdeg.clip.1.0.tmp", std::chrono::minutes(5), true},      // not a key it makes
+  };
+  for (const Case& c : cases) {
+    WriteAll(cache / c.name, "partial");
+    fs::last_write_time(cache / c.name, now - c.age);
+  }
+  ClipCache::SetFolder(cache);
+  EXPECT_EQ(ClipCache::Folder(), cache);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(cache / c.name), c.stays) << c.name;
+  // A clip stored now is not swept by a later use of the same folder.
+  EXPECT_EQ(LoadAfresh("sounds/jump"), Fresh(DataDir(), "sounds/jump"));
+  EXPECT_TRUE(fs::exists(ClipCache::FileFor(KeyOf(DataDir(), "sounds/jump"))));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "support/EngineFixture.h"
@@ -104,6 +108,48 @@ TEST_F(DestructionTest, FindersSkipDeadAndInactiveObjects) {
   EXPECT_EQ(engine().FindWithTag("Hero"), nullptr);
   EXPECT_EQ(engine().FindObject("a"), nullptr);
   EXPECT_EQ(engine().FindObjectOfType<Counted>(), nullptr);
+}
+
+// Tag searches answer in creation order, whatever the objects' tags went through: set at
+// creation or later, changed, cleared, or their objects destroyed and not yet freed.
+TEST_F(DestructionTest, TagSearchesFollowRetaggingAndDeathInCreationOrder) {
+  auto& first = SceneObject::Create("first");
+  auto& second = SceneObject::Create("second");
+  auto& third = SceneObject::Create("third");
+  auto& inactive = SceneObject::Create("inactive");
+  inactive.SetTag("Block");
+  inactive.SetActive(false);
+  third.SetTag("Block");  // tagged out of creation order
+  second.SetTag("Block");
+  first.SetTag("Block");
+  auto names = [&](std::string_view tag) {
+    std::vector<std::string> out;
+    for (SceneObject* o : engine().FindObjectsWithTag(tag)) out.push_back(o->Name());
+    return out;
+  };
+  EXPECT_EQ(names("Block"), (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(engine().FindWithTag("Block"), &first);
+
+  SceneObject::Destroy(first);  // dead at once, freed at the frame's end
+  EXPECT_EQ(engine().FindWithTag("Block"), &second);
+  second.SetTag("Hero");
+  EXPECT_EQ(names("Block"), (std::vector<std::string>{"third"}));
+  EXPECT_EQ(engine().FindWithTag("Hero"), &second);
+  second.SetTag("Block");  // back, in its own place
+  EXPECT_EQ(names("Block"), (std::vector<std::string>{"second", "third"}));
+  third.SetTag(SceneObject::UntaggedTag);
+  EXPECT_EQ(names("Block"), (std::vector<std::string>{"second"}));
+  EXPECT_EQ(engine().FindWithTag(SceneObject::UntaggedTag), &third);
+  inactive.SetActive(true);
+  EXPECT_EQ(names("Block"), (std::vector<std::string>{"second", "inactive"}));
+
+  engine().Step();
+  SceneObject::Destroy(second);
+  SceneObject::Destroy(inactive);
+  EXPECT_EQ(engine().FindWithTag("Block"), nullptr);
+  auto& later = SceneObject::Create("later");
+  later.SetTag("Block");
+  EXPECT_EQ(names("Block"), (std::vector<std::string>{"later"}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "platform/core/SceneObject.h"
 #include "platform/tilemap/Tile.h"
 #include "platform/tilemap/Tilemap.h"
@@ -64,6 +67,53 @@ TEST_F(TilemapTest, AMapKeepsItsTilesAliveAfterTheirAssetIsDropped) {
   map.SetTile({0, 0}, std::make_shared<Tile>("temporary", TileLook{platform::TileShape::Spikes, {}, 0, false}));
   ASSERT_TRUE(map.GetLook({0, 0}).has_value());
   EXPECT_EQ(map.GetLook({0, 0})->shape, platform::TileShape::Spikes);
+}
+
+// Many cells set and cleared in a scattered order: every cell left must still be found with
+// its own tile, every cleared one must read empty, however the cells crowd each other.
+TEST_F(TilemapTest, ThousandsOfCellsSetAndClearedKeepTheRestIntact) {
+  std::map<std::pair<int, int>, const platform::TileBase*> expected;
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 20000; ++round) {
+    Vector3Int cell{static_cast<int32_t>(next() % 120) - 60, static_cast<int32_t>(next() % 120) - 60};
+    switch (next() % 3) {
+      case 0: map.SetTile(cell, a), expected[{cell.x, cell.y}] = a.get(); break;
+      case 1: map.SetTile(cell, b), expected[{cell.x, cell.y}] = b.get(); break;
+      default: map.ClearTile(cell), expected.erase({cell.x, cell.y}); break;
+    }
+  }
+  ASSERT_EQ(map.TileCount(), expected.size());
+  for (int x = -60; x < 60; ++x)
+    for (int y = -60; y < 60; ++y) {
+      auto it = expected.find({x, y});
+      ASSERT_EQ(map.GetTile({x, y}), it == expected.end() ? nullptr : it->second) << x << "," << y;
+    }
+  size_t visited = 0;
+  map.ForEachTile([&](Vector3Int cell, const platform::TileBase& tile) {
+    ++visited;
+    EXPECT_EQ(&tile, expected.at({cell.x, cell.y}));
+  });
+  EXPECT_EQ(visited, expected.size());
+}
+
+// The map holds a tile while a cell shows it, and lets it go with the last such cell.
+TEST_F(TilemapTest, ATileIsHeldWhileACellShowsIt) {
+  std::weak_ptr<Tile> watched;
+  {
+    auto temporary = std::make_shared<Tile>("temporary", TileLook{});
+    watched = temporary;
+    map.SetTile({0, 0}, temporary);
+    map.SetTile({1, 0}, temporary);
+  }
+  map.ClearTile({0, 0});
+  EXPECT_FALSE(watched.expired());
+  map.SetTile({1, 0}, a);  // replaced by another tile
+  EXPECT_TRUE(watched.expired());
+  map.SetTile({2, 0}, b);
+  map.ClearAllTiles();
+  EXPECT_EQ(map.TileCount(), 0u);
+  EXPECT_EQ(map.GetTile({2, 0}), nullptr);
 }
 
 }  // namespace
