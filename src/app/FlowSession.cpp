@@ -144,13 +144,14 @@ bool FlowSession::InScene(const std::string& scene) const { return m_Engine.Acti
 
 double FlowSession::Now() const { return m_Engine.RealTime() - m_Start; }
 
-double FlowSession::PlaySeconds() const {
+double FlowSession::PlaySeconds() const { return static_cast<double>(PlayStep()) * StepSeconds(); }
+
+int64_t FlowSession::PlayStep() const {
   if (!game::Singleton<GameStatus>::Instantiated() || !game::Singleton<GameTimer>::Instantiated()) return 0;
-  const double dt = m_Engine.FixedDeltaTime();
-  return static_cast<double>(std::llround(GameStatus::Instance().LevelTime() / dt)) * dt;
+  return std::llround(double(GameStatus::Instance().LevelTime()) / double(m_Engine.FixedDeltaTime()));
 }
 
-int64_t FlowSession::PlayStep() const { return std::llround(PlaySeconds() / m_Engine.FixedDeltaTime()); }
+double FlowSession::StepSeconds() const { return std::round(double(m_Engine.FixedDeltaTime()) * 1e6) / 1e6; }
 
 std::vector<std::string> FlowSession::TakeEvents() { return std::exchange(m_Events, {}); }
 

@@ -58,11 +58,14 @@ class FlowSession {
   std::string State() const;
   bool InScene(const std::string& scene) const;
   double Now() const;
-  /// Seconds of play of the current level (the game's level timer), on the physics step its
-  /// float sum stands for; 0 before play.
+  /// Seconds of play of the current level: the physics step the game's float level timer
+  /// stands for, times StepSeconds; 0 before play.
   double PlaySeconds() const;
-  /// Physics steps of play of the current level (PlaySeconds in steps).
+  /// Physics steps of play of the current level.
   int64_t PlayStep() const;
+  /// The fixed step as the decimal it was set from (0.02, not the float 0.0199999996), so that
+  /// a tap asked for at 3.10 s acts after step 155 rather than one step late.
+  double StepSeconds() const;
   const std::vector<Entry>& Entered() const { return m_Entered; }
   /// Graph events raised since the last call.
   std::vector<std::string> TakeEvents();

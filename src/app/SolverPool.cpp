@@ -462,7 +462,7 @@ std::string Message(const RunResult& r) {
 // same untouched start of play; ends when its job pipe closes.
 [[noreturn]] void WorkerLoop(FlowSession& session, platform::Engine& engine, const ExitDistance& exits,
                              int jobFd, int resultFd) {
-  WriteAll(resultFd, fmt::format("READY {:a}\nE\n", double(engine.FixedDeltaTime())));
+  WriteAll(resultFd, fmt::format("READY {:a}\nE\n", session.StepSeconds()));
   std::string buffer, line;
   while (ReadLine(jobFd, buffer, line)) {
     pid_t child = ::fork();

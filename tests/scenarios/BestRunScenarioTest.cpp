@@ -72,7 +72,7 @@ TEST_F(BestRunScenarioTest, TheFinishedAttemptBecomesTheBestRunAndItsGhostRetrac
   EXPECT_EQ(engine().FindObjectOfType<HeroGhost>(), nullptr) << "no best run yet, no ghost";
   // Where the hero was after each step of play.
   std::map<uint64_t, platform::Vector2> hero;
-  Play({3.2}, 3000, [&] { hero[Recorder().PlayStep()] = HeroPhysics::Instance().Position(); });
+  Play({3.22}, 3000, [&] { hero[Recorder().PlayStep()] = HeroPhysics::Instance().Position(); });
   ASSERT_TRUE(Recorder().Record().reachedExit);
   const game::RunRecord finished = Recorder().Record();
   EXPECT_EQ(finished.level, "first");
@@ -94,7 +94,7 @@ TEST_F(BestRunScenarioTest, TheFinishedAttemptBecomesTheBestRunAndItsGhostRetrac
   EXPECT_FLOAT_EQ(sprite->color.a, HeroGhost::Alpha);
   EXPECT_EQ(sprite->material, "hero_regular");
   int compared = 0;
-  Play({4.0}, 400, [&] {
+  Play({4.02}, 400, [&] {
     const uint64_t step = Recorder().PlayStep();
     if (step < 2) return;
     // Drawn a step behind, as the hero's body is: at the start of this frame's blend. On a

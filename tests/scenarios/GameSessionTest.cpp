@@ -281,7 +281,7 @@ TEST_F(GameSessionTest, ABreakFromAdsTakenAtTheLevelEndDressesTheHeroAndHoldsBac
 
 TEST_F(GameSessionTest, AFreshStorePlaysTheLevelsInTurnCountingDeathsAndRespawningAtTheCheckpoint) {
   Start(1);
-  ASSERT_TRUE(PlayTaps({3.2}, [&] { return session->State() == "LevelEndMenu"; }));
+  ASSERT_TRUE(PlayTaps({3.22}, [&] { return session->State() == "LevelEndMenu"; }));
   LevelEndController::Totals first = LevelEndController::Instance().Counted();
   EXPECT_EQ(first.deaths, 0);
   ASSERT_TRUE(first.score.has_value());
@@ -292,7 +292,7 @@ TEST_F(GameSessionTest, AFreshStorePlaysTheLevelsInTurnCountingDeathsAndRespawni
   EXPECT_EQ(Level(), 2);
 
   // Past the checkpoint, onto the spikes: one death, and the hero back at the checkpoint.
-  ASSERT_TRUE(PlayTaps({2.0, 2.44, 2.53, 3.53, 4.38, 11.92, 12.11, 12.36}, [&] { return Visits("SpawnFinish") == 1; }));
+  ASSERT_TRUE(PlayTaps({2.02, 2.46, 2.53, 3.53, 4.40, 11.94, 12.11, 12.38}, [&] { return Visits("SpawnFinish") == 1; }));
   EXPECT_EQ(GameStatus::Instance().DeathCount, 1);
   EXPECT_NEAR(HeroPhysics::Instance().Position().x, 45.5, 0.05);
   EXPECT_NEAR(HeroPhysics::Instance().Position().y, 2.5, 0.05);
@@ -302,7 +302,7 @@ TEST_F(GameSessionTest, AFreshStorePlaysTheLevelsInTurnCountingDeathsAndRespawni
   Press("PauseButton");
   Press("RestartButton");
   ASSERT_TRUE(Reach("Play", 30)) << session->State();
-  ASSERT_TRUE(PlayTaps({2.0, 2.44, 2.53, 3.53, 4.40, 11.92, 12.11, 12.36}, [&] { return session->State() == "LevelEndMenu"; }));
+  ASSERT_TRUE(PlayTaps({2.02, 2.46, 2.53, 3.53, 4.42, 11.94, 12.11, 12.38}, [&] { return session->State() == "LevelEndMenu"; }));
   LevelEndController::Totals second = LevelEndController::Instance().Counted();
   EXPECT_EQ(second.deaths, 0) << "the restart counted afresh";
   ASSERT_TRUE(second.time.has_value());
