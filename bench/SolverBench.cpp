@@ -2,9 +2,16 @@
 // per second of the workers' CPU (what a core gives when it is not shared), searching one
 // level with the same bound at 1, 2, 4, 8 and all cores; a table side by side at the end shows
 // how that scales. ROLLHOP_SOLVER_BENCH_LEVEL picks another level.
+//
+// BM_BranchBy* weigh the two ways a search can try a tap at step N of a run: fork the process
+// that is at step N (what the solver does; the child steps twice, so that the copy-on-write
+// faults of a stepped world are counted), or replay the run from the level's start, the only
+// state Box2D's world can be built again from.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "BenchWorld.h"
+#include "app/FlowSession.h"
 #include "app/LevelHarness.h"
 #include "app/Solver.h"
 #include "app/SolverPool.h"
@@ -83,6 +91,54 @@ void BM_Solve(benchmark::State& state) {
   state.counters["x_real_time_per_cpu_s"] = f.perCpu;
   if (f.speedup > 0) state.counters["speedup_vs_1"] = f.speedup;
 }
+std::map<int64_t, std::pair<double, double>> g_Branch;  // by step: fork, replay (ms)
+
+// Wall milliseconds a branch of the loop that began at `start`.
+double BranchMilliseconds(const benchmark::State& state, std::chrono::steady_clock::time_point start) {
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return state.iterations() ? ms / static_cast<double>(state.iterations()) : 0;
+}
+
+struct StartedLevel {
+  std::unique_ptr<platform::Engine> engine = ToolEngine();
+  app::FlowSession session{*engine};
+  explicit StartedLevel(int64_t steps) {
+    session.OpenMenu(app::ChooseLevel(Level()), game::GameMode::Regular);
+    session.StartLevel();
+    for (int64_t i = 0; i < steps; ++i) session.Step();
+  }
+};
+
+void BM_BranchByFork(benchmark::State& state) {
+  StartedLevel level(state.range(0));
+  std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      level.session.Step();
+      level.session.Step();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the forked run failed");
+  }
+  g_Branch[state.range(0)].first = BranchMilliseconds(state, start);
+}
+
+void BM_BranchByReplay(benchmark::State& state) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    StartedLevel level(state.range(0) + 2);
+    benchmark::DoNotOptimize(level.session.PlayStep());
+  }
+  g_Branch[state.range(0)].second = BranchMilliseconds(state, start);
+}
+
+BENCHMARK(BM_BranchByFork)->Arg(150)->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BranchByReplay)->Arg(150)->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_Solve)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
@@ -92,6 +148,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!g_Branch.empty()) {
+    fmt::print("\na tap tried at step N of a run on {}: fork the run there, or replay it from the start (ms)\n"
+               "{:>8} {:>8} {:>8} {:>16}\n", Level(), "step", "fork", "replay", "replay / fork");
+    for (const auto& [step, ms] : g_Branch)
+      fmt::print("{:>8} {:>8.2f} {:>8.2f} {:>15.1f}x\n", step, ms.first, ms.second, ms.first > 0 ? ms.second / ms.first : 0);
+  }
   if (g_Figures.empty()) return 0;
   fmt::print("\nsolver throughput on {} (seconds of play per second)\n{:>8} {:>8} {:>16} {:>16} {:>12}\n", Level(),
              "workers", "plans", "per worker wall", "per worker CPU", "speedup vs 1");
