@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build play test asan-test bench fuzz fuzz-long clean
+.PHONY: deps build play test verify-levels asan-test bench fuzz fuzz-long clean
 
 deps:
 	@scripts/install-deps
@@ -16,6 +16,11 @@ play: build
 
 test: build
 	ctest --preset release -j $(JOBS)
+
+# Every catalogue level solved afresh in each layout and played by the human model: minutes,
+# so `make test` runs only the quick check against the recorded plans.
+verify-levels: build
+	./build/release/src/rollhop verify-levels --data-dir data --jobs $(JOBS)
 
 asan-test: deps
 	@cmake --preset asan >/dev/null
