@@ -78,17 +78,21 @@ BENCHMARK(BM_LevelRestart)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMi
 void BM_TenThousandOverThousandBlocks(benchmark::State& state) {
   World world;
   const int sizes[] = {1000, 10000};
-  for (int n : sizes) {
-    game::ImportedLevel level = game::LevelImporter::Import(GeneratedLevel(n), "bench.tmj", "bench",
-                                                            *game::LevelObjectKinds::Default());
-    platform::Templates::Define(fmt::format("levels/bench{}", n), level.templateDocument);
+  const int repeats[] = {10, 1};
+  // Ten documents of 1,000 blocks, each read once a round as the 10,000 one is: rebuilding one
+  // document ten times would find it in the cache from the second time on.
+  for (int k = 0; k < 2; ++k) {
+    for (int r = 0; r < repeats[k]; ++r) {
+      game::ImportedLevel level = game::LevelImporter::Import(GeneratedLevel(sizes[k]), "bench.tmj", "bench",
+                                                              *game::LevelObjectKinds::Default());
+      platform::Templates::Define(fmt::format("levels/bench{}_{}", sizes[k], r), level.templateDocument);
+    }
   }
   double build[2] = {}, teardown[2] = {}, inFrame[2] = {};
-  const int repeats[] = {10, 1};
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
-      const std::string name = fmt::format("levels/bench{}", sizes[k]);
       for (int r = 0; r < repeats[k]; ++r) {
+        const std::string name = fmt::format("levels/bench{}_{}", sizes[k], r);
         world.FreshScene();
         double t0 = ThreadSeconds();
         world.Build(name);
