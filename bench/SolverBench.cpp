@@ -91,6 +91,7 @@ void BM_Solve(benchmark::State& state) {
   state.counters["x_real_time_per_cpu_s"] = f.perCpu;
   if (f.speedup > 0) state.counters["speedup_vs_1"] = f.speedup;
 }
+
 std::map<int64_t, std::pair<double, double>> g_Branch;  // by step: fork, replay (ms)
 
 // Wall milliseconds a branch of the loop that began at `start`.

@@ -1,5 +1,4 @@
 #include <chrono>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -34,10 +33,9 @@ class ProgressLine {
 };
 
 // A time that `simulate --taps` makes on step `step`: half a step before it, clear of the
-// float rounding of the steps' sum.
+// float rounding of the steps' sum. `stepSeconds` is the pool's decimal step.
 double TapSeconds(int64_t step, double stepSeconds) {
-  const double nominal = std::round(stepSeconds * 1e7) / 1e7;
-  return step == 0 ? 0.0 : (static_cast<double>(step) - 0.5) * nominal;
+  return step == 0 ? 0.0 : (static_cast<double>(step) - 0.5) * stepSeconds;
 }
 
 // `rollhop solve LEVEL`: searches tap plans for the level through the game's real flow and

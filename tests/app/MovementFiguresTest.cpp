@@ -28,7 +28,7 @@ constexpr int MapHeight = 10;
 constexpr double FloorTop = 2;     // the floor fills rows 0 and 1
 constexpr double StartX = 3.5;     // the hero starts in cell (3, 2)
 constexpr double RunUp = 110;      // where the thing measured starts: reached at running speed
-constexpr double JumpTap = 20.02;    // a tap at running speed on the floor, short of RunUp
+constexpr double JumpTap = 20.02;  // a tap at running speed on the floor, short of RunUp
 
 fs::path DocsFile() { return app_test::DocsDir() / "levels.md"; }
 
