@@ -192,23 +192,23 @@ void Engine::FreeDead() {
     if (!object->IsAlive()) continue;
     std::erase_if(object->m_Children, [](SceneObject* c) { return !c->IsAlive(); });
   }
-  std::vector<std::unique_ptr<Component>> deadComponents;
   for (auto& object : m_Objects) {
     if (!object->IsAlive()) continue;
     auto& list = object->m_Components;
     for (auto& c : list)
-      if (!c->IsAlive()) deadComponents.push_back(std::move(c));
+      if (!c->IsAlive()) m_DeadComponents.push_back(std::move(c));
     std::erase(list, nullptr);
   }
-  std::vector<std::unique_ptr<SceneObject>> deadObjects;
   for (auto& object : m_Objects)
-    if (!object->IsAlive()) deadObjects.push_back(std::move(object));
+    if (!object->IsAlive()) m_DeadObjects.push_back(std::move(object));
   std::erase(m_Objects, nullptr);
   std::erase(m_Components, nullptr);
   for (size_t i = 0; i < m_Components.size(); ++i) m_Components[i]->m_ListIndex = static_cast<int32_t>(i);
   std::erase_if(m_StartQueue, [](const Ref<Component>& c) { return !c; });
-  deadComponents.clear();
-  deadObjects.clear();
+  // Last made, first freed: the pool then hands the next level's objects out in the order
+  // they were made, which the memory prefetcher follows.
+  while (!m_DeadComponents.empty()) m_DeadComponents.pop_back();
+  while (!m_DeadObjects.empty()) m_DeadObjects.pop_back();
   m_RetiredScenes.clear();
   for (EngineSystem* s : m_Systems) s->ObjectsFreed();
 }

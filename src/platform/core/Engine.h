@@ -284,6 +284,10 @@ class Engine {
   HookList m_HookLists[FrameHookCount];
   std::vector<Ref<Component>> m_StartQueue;
   bool m_HasDead = false;
+  // Where the frame's end gathers the dead before freeing them, kept from frame to frame: a
+  // level's worth of list freed at once would make the C heap sweep all its small chunks.
+  std::vector<std::unique_ptr<Component>> m_DeadComponents;
+  std::vector<std::unique_ptr<SceneObject>> m_DeadObjects;
   std::vector<EngineSystem*> m_Systems;
   RoutineScheduler m_Routines{*this};
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
+
 namespace platform {
 
 class EngineObject;
@@ -37,22 +39,33 @@ class HandleTable {
 class EngineObject {
  public:
   EngineObject() : m_Handle(HandleTable::Acquire(this)) {}
-  virtual ~EngineObject() { if (IsAlive()) HandleTable::Release(m_Handle); }
+  virtual ~EngineObject() { KillHandle(); }
   EngineObject(const EngineObject&) = delete;
   EngineObject& operator=(const EngineObject&) = delete;
 
+  // Scene objects and components come from the block pool: a level has thousands of each.
+  static void* operator new(size_t bytes) { return BlockPool::Allocate(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { BlockPool::Free(p, bytes); }
+  static void* operator new(size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+  static void operator delete(void* p, size_t bytes, std::align_val_t a) noexcept { ::operator delete(p, bytes, a); }
+
   /// False from the moment the object is destroyed, although its memory lives to frame end.
-  bool IsAlive() const { return HandleTable::Resolve(m_Handle) == this; }
+  /// Read from the object itself rather than the handle table: lookups ask it of every
+  /// component they pass.
+  bool IsAlive() const { return m_Alive; }
   HandleTable::Id HandleId() const { return m_Handle; }
 
  protected:
   /// Marks the object dead at once; every handle to it reads empty from now on.
   void KillHandle() {
-    if (IsAlive()) HandleTable::Release(m_Handle);
+    if (!m_Alive) return;
+    m_Alive = false;
+    HandleTable::Release(m_Handle);
   }
 
  private:
   HandleTable::Id m_Handle;
+  bool m_Alive = true;  // its handle's slot still points at it
 };
 
 }  // namespace platform

@@ -102,7 +102,8 @@ class SceneObject final : public EngineObject {
       if (auto* t = at->GetComponent<T>()) return t;
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& Components() const { return m_Components; }
 
  private:
   friend class Engine;
@@ -136,7 +137,7 @@ class SceneObject final : public EngineObject {
   Scene* m_Scene;
   SceneObject* m_Parent = nullptr;
   std::vector<SceneObject*> m_Children;
-  std::vector<std::unique_ptr<Component>> m_Components;
+  ComponentList m_Components;
 };
 
 }  // namespace platform

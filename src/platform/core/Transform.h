@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Vector.h"
 
 namespace platform {
@@ -97,7 +98,7 @@ class Transform {
   Vector3 m_LocalPosition;
   float m_LocalRotation = 0;
   Vector3 m_LocalScale = Vector3::One();
-  std::vector<TransformWatcher*> m_Watchers;
+  std::vector<TransformWatcher*, PoolAllocator<TransformWatcher*>> m_Watchers;
   uint32_t m_WatchedBelow = 0;  // watchers at this transform and its descendants
 };
 

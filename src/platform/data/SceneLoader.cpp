@@ -1,8 +1,8 @@
 #include "platform/data/SceneLoader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <memory>
 
 #include <fmt/format.h>
@@ -67,15 +67,70 @@ const std::vector<std::string> ObjectKeys = {"name", "tag", "active", "survives"
                                              "scale", "components", "children", "template"};
 const std::vector<std::string> ComponentReserved = {"type", "enabled"};
 
+// The objects of one file by path. Paths lie end to end in one text and are found through an
+// open-addressed table of entry numbers, so that a level of ten thousand blocks costs a few
+// arrays rather than ten thousand hashed nodes, each with its own string.
+class PathIndex {
+ public:
+  /// Adds prefix + suffix; false if that path is already there.
+  bool Add(std::string_view prefix, std::string_view suffix, SceneObject& object) {
+    size_t offset = m_Text.size();
+    m_Text.append(prefix).append(suffix);
+    std::string_view path(m_Text.data() + offset, m_Text.size() - offset);
+    size_t hash = std::hash<std::string_view>()(path);
+    if (Find(path, hash)) {
+      m_Text.resize(offset);
+      return false;
+    }
+    if ((m_Entries.size() + 1) * 2 > m_Slots.size()) Grow();
+    m_Entries.push_back({hash, offset, path.size(), &object});
+    Place(m_Entries.size() - 1);
+    return true;
+  }
+  SceneObject* Find(std::string_view path) const { return Find(path, std::hash<std::string_view>()(path)); }
+
+  size_t Size() const { return m_Entries.size(); }
+  std::string_view PathAt(size_t i) const { return {m_Text.data() + m_Entries[i].offset, m_Entries[i].length}; }
+  SceneObject& ObjectAt(size_t i) const { return *m_Entries[i].object; }
+
+ private:
+  struct Entry {
+    size_t hash, offset, length;
+    SceneObject* object;
+  };
+
+  SceneObject* Find(std::string_view path, size_t hash) const {
+    if (m_Slots.empty()) return nullptr;
+    size_t mask = m_Slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      uint32_t slot = m_Slots[at];
+      if (slot == 0) return nullptr;
+      const Entry& e = m_Entries[slot - 1];
+      if (e.hash == hash && PathAt(slot - 1) == path) return e.object;
+    }
+  }
+  void Place(size_t entry) {
+    size_t mask = m_Slots.size() - 1;
+    size_t at = m_Entries[entry].hash & mask;
+    while (m_Slots[at] != 0) at = (at + 1) & mask;
+    m_Slots[at] = static_cast<uint32_t>(entry + 1);
+  }
+  void Grow() {
+    m_Slots.assign(std::max<size_t>(8, m_Slots.size() * 2), 0);
+    for (size_t i = 0; i < m_Entries.size(); ++i) Place(i);
+  }
+
+  std::string m_Text;
+  std::vector<Entry> m_Entries;  // in the order they were added
+  std::vector<uint32_t> m_Slots;  // entry number + 1; 0 is free
+};
+
 class Builder final : public ReadContext {
  public:
   Builder(std::string file, std::vector<std::string>& templateStack, bool isScene)
       : m_File(std::move(file)), m_TemplateStack(templateStack), m_IsScene(isScene) {}
 
-  SceneObject* FindObject(std::string_view path) override {
-    auto it = m_Paths.find(path);
-    return it == m_Paths.end() ? nullptr : it->second;
-  }
+  SceneObject* FindObject(std::string_view path) override { return m_Paths.Find(path); }
   void Defer(std::function<void()> fixup) override { m_Fixups.push_back({m_Place, std::move(fixup)}); }
   bool TemplateExists(std::string_view name) override { return Templates::Exists(name); }
 
@@ -107,7 +162,7 @@ class Builder final : public ReadContext {
       path = parentPath.empty() ? name : parentPath + "/" + name;
       m_Place.object = path;
       object = &SceneObject::Create(name, parent);
-      Register(path, *object);
+      Register(path, {}, *object);
     }
 
     for (auto it = desc.begin(); it != desc.end(); ++it)
@@ -162,9 +217,8 @@ class Builder final : public ReadContext {
     m_Fixups.clear();
   }
 
-  using PathEntry = std::pair<const std::string, SceneObject*>;
   /// Every registered path with its object, in the order they were registered.
-  const std::vector<const PathEntry*>& Paths() const { return m_Registered; }
+  const PathIndex& Paths() const { return m_Paths; }
 
  private:
   [[noreturn]] void Fail(const std::string& field, const std::string& detail) {
@@ -182,10 +236,9 @@ class Builder final : public ReadContext {
     }
   }
 
-  void Register(std::string path, SceneObject& object) {
-    auto [it, fresh] = m_Paths.try_emplace(std::move(path), &object);
-    if (!fresh) Fail("name", "two objects share the path '" + it->first + "'");
-    m_Registered.push_back(&*it);  // elements of a hashed map stay put as it grows
+  void Register(std::string_view prefix, std::string_view suffix, SceneObject& object) {
+    if (!m_Paths.Add(prefix, suffix, object))
+      Fail("name", "two objects share the path '" + std::string(prefix) + std::string(suffix) + "'");
   }
 
   void BuildComponent(const Json& desc, SceneObject& object, const std::string& path, size_t index) {
@@ -224,7 +277,9 @@ class Builder final : public ReadContext {
     m_TemplateStack.pop_back();
     // The instance's inside is reachable from this file under the instance's path.
     std::string rootName = root.Name();
-    for (const auto* entry : inner.Paths()) Register(path + entry->first.substr(rootName.size()), *entry->second);
+    const PathIndex& inside = inner.Paths();
+    for (size_t i = 0; i < inside.Size(); ++i)
+      Register(path, inside.PathAt(i).substr(rootName.size()), inside.ObjectAt(i));
     return root;
   }
 
@@ -232,13 +287,7 @@ class Builder final : public ReadContext {
   std::vector<std::string>& m_TemplateStack;
   bool m_IsScene;
   DataError::Place m_Place;
-  struct PathHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  // Hashed, not ordered: a level's thousands of paths share long prefixes.
-  std::unordered_map<std::string, SceneObject*, PathHash, std::equal_to<>> m_Paths;
-  std::vector<const PathEntry*> m_Registered;
+  PathIndex m_Paths;
   std::vector<std::pair<DataError::Place, std::function<void()>>> m_Fixups;
 };
 

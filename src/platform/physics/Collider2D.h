@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Vector.h"
@@ -120,11 +121,11 @@ class Collider2D : public Component, private TransformWatcher {
   PhysicsWorld* m_World = nullptr;
   Rigidbody2D* m_Attached = nullptr;
   b2Body* m_OwnBody = nullptr;  // the fixed body of a collider without a Rigidbody2D
-  std::vector<b2Fixture*> m_Fixtures;
+  std::vector<b2Fixture*, PoolAllocator<b2Fixture*>> m_Fixtures;
   bool m_Built = false;
   int32_t m_WorldIndex = -1;
   int32_t m_ChangedIndex = -1;  // its place in the world's list of changed colliders, while there
-  std::vector<PoseStamp> m_Pose;  // the objects up to the body's at the last build or move
+  std::vector<PoseStamp, PoolAllocator<PoseStamp>> m_Pose;  // the objects up to the body's at the last build or move
   bool m_BuiltTrigger = false;
   float m_BuiltDensity = 0, m_BuiltFriction = 0, m_BuiltBounciness = 0;
   Vector2 m_BuiltOffset;

@@ -348,14 +348,23 @@ void PhysicsWorld::BeforeDestroy(int32_t shapes) {
 void PhysicsWorld::Retire(b2Body* body) {
   // Unseen by queries and contacts from now on; the collider may be freed before the body goes.
   for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->GetUserData().pointer = 0;
-  m_Retired.push_back(body);
+  body->GetUserData().pointer = 0;
+  if (m_RetiredLast) m_RetiredLast->GetUserData().pointer = reinterpret_cast<uintptr_t>(body);
+  else m_RetiredFirst = body;
+  m_RetiredLast = body;
+  ++m_RetiredCount;
 }
 
 void PhysicsWorld::DestroyRetired() {
-  if (m_Retired.empty()) return;
-  BeforeDestroy(static_cast<int32_t>(m_Retired.size()));
-  for (b2Body* body : m_Retired) m_Impl->world.DestroyBody(body);
-  m_Retired.clear();
+  if (!m_RetiredFirst) return;
+  BeforeDestroy(m_RetiredCount);
+  for (b2Body* body = m_RetiredFirst; body;) {
+    b2Body* next = reinterpret_cast<b2Body*>(body->GetUserData().pointer);
+    m_Impl->world.DestroyBody(body);
+    body = next;
+  }
+  m_RetiredFirst = m_RetiredLast = nullptr;
+  m_RetiredCount = 0;
 }
 
 void PhysicsWorld::Refresh(Collider2D& c) {

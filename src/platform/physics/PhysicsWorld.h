@@ -78,7 +78,12 @@ class PhysicsWorld final : public EngineSystem {
   size_t m_BodyHoles = 0;
   std::vector<Collider2D*> m_Colliders;
   std::vector<Collider2D*> m_Changed;
-  std::vector<b2Body*> m_Retired;
+  // Retired bodies in the order they were retired, chained through their user data (a
+  // collider's own body has no other use for it): a teardown retires a level's worth at once,
+  // and a list that grows to that size would pay for the heap's deferred sorting.
+  b2Body* m_RetiredFirst = nullptr;
+  b2Body* m_RetiredLast = nullptr;
+  int32_t m_RetiredCount = 0;
   int32_t m_Unpaired = 0;  // proxies Box2D holds in its move buffer, about
   int32_t m_Removed = 0;   // shapes removed since the buffer was last emptied
   uint64_t m_StepCount = 0;

@@ -218,6 +218,41 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheirPlace) {
   }
 }
 
+// Hundreds of paths, as a level has: references reach objects made long before and inside
+// template instances (found under the instance's name), and a repeated path is still caught.
+TEST_F(SceneLoaderTest, ReferencesResolveAmongManyObjects) {
+  Templates::Define("crate", R"({"name": "Crate", "children": [{"name": "Lid", "components": [{"type": "Target"}]}]})");
+  const int count = 300;
+  std::string objects;
+  for (int i = 0; i < count; ++i) {
+    std::string ref = "\"other\": \"Row/O" + std::to_string((i * 7) % count) + "\", \"target\": \"Row/Box" +
+                      std::to_string((i * 3) % count) + "/Lid\"";
+    objects += "{\"name\": \"O" + std::to_string(i) + "\", \"components\": [{\"type\": \"Sample\", " + ref + "}]},";
+    objects += "{\"name\": \"Box" + std::to_string(i) + "\", \"template\": \"crate\"},";
+  }
+  objects.pop_back();
+  auto staged = platform::BuildScene(R"({"objects": [{"name": "Row", "children": [)" + objects + "]}]}", "many.json");
+  ASSERT_EQ(staged.roots.size(), 1u);
+  auto& row = staged.roots[0]->GetTransform();
+  ASSERT_EQ(row.ChildCount(), 2 * count);
+  for (int i = 0; i < count; ++i) {
+    auto* s = row.GetChild(2 * i).GetObject().GetComponent<Sample>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->other.Get(), &row.GetChild(2 * ((i * 7) % count)).GetObject()) << i;
+    auto& lid = row.GetChild(2 * ((i * 3) % count) + 1).GetChild(0).GetObject();
+    EXPECT_EQ(s->target.Get(), lid.GetComponent<Target>()) << i;
+  }
+  engine().DiscardStaged(staged.roots);
+
+  try {
+    platform::BuildScene(R"({"objects": [{"name": "Row", "children": [)" + objects + R"(, {"name": "O123"}]}]})",
+                         "many.json");
+    FAIL() << "a repeated path loaded";
+  } catch (const platform::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("two objects share the path 'Row/O123'"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(SceneLoaderTest, InstantiatedTemplateWakesWherePlaced) {
   struct Where : platform::Component {
     platform::Vector3 seen;
