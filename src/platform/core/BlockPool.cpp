@@ -12,6 +12,7 @@
 
 namespace platform {
 
+#ifndef ROLLHOP_POOL_OFF
 namespace {
 
 constexpr size_t Classes = BlockPool::MaxBlock / BlockPool::Alignment;
@@ -37,6 +38,7 @@ Pool& ThePool() {
 size_t ClassOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / BlockPool::Alignment; }
 
 }  // namespace
+#endif
 
 void* BlockPool::Allocate(size_t bytes) {
 #ifdef ROLLHOP_POOL_OFF
@@ -80,6 +82,12 @@ void BlockPool::Free(void* block, size_t bytes) noexcept {
 #endif
 }
 
-size_t BlockPool::SlabBytes() { return ThePool().slabs.size() * SlabSize; }
+size_t BlockPool::SlabBytes() {
+#ifdef ROLLHOP_POOL_OFF
+  return 0;
+#else
+  return ThePool().slabs.size() * SlabSize;
+#endif
+}
 
 }  // namespace platform
