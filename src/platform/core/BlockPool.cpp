@@ -68,10 +68,11 @@ void* BlockPool::Allocate(size_t bytes) {
 void BlockPool::Free(void* block, size_t bytes) noexcept {
   if (!block) return;
 #ifdef ROLLHOP_POOL_OFF
-  ::operator delete(block, bytes);
+  (void)bytes;
+  ::operator delete(block);
 #else
   if (bytes > MaxBlock) {
-    ::operator delete(block, bytes);
+    ::operator delete(block);
     return;
   }
   Pool& pool = ThePool();

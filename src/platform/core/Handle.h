@@ -47,7 +47,7 @@ class EngineObject {
   static void* operator new(size_t bytes) { return BlockPool::Allocate(bytes); }
   static void operator delete(void* p, size_t bytes) noexcept { BlockPool::Free(p, bytes); }
   static void* operator new(size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
-  static void operator delete(void* p, size_t bytes, std::align_val_t a) noexcept { ::operator delete(p, bytes, a); }
+  static void operator delete(void* p, size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
   /// False from the moment the object is destroyed, although its memory lives to frame end.
   /// Read from the object itself rather than the handle table: lookups ask it of every
