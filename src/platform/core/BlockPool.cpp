@@ -12,7 +12,14 @@
 
 namespace platform {
 
-#ifndef ROLLHOP_POOL_OFF
+#ifdef ROLLHOP_POOL_OFF
+
+void* BlockPool::Allocate(size_t bytes) { return ::operator new(bytes); }
+void BlockPool::Free(void* block, size_t) noexcept { ::operator delete(block); }
+size_t BlockPool::SlabBytes() { return 0; }
+
+#else
+
 namespace {
 
 constexpr size_t Classes = BlockPool::MaxBlock / BlockPool::Alignment;
@@ -38,12 +45,8 @@ Pool& ThePool() {
 size_t ClassOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / BlockPool::Alignment; }
 
 }  // namespace
-#endif
 
 void* BlockPool::Allocate(size_t bytes) {
-#ifdef ROLLHOP_POOL_OFF
-  return ::operator new(bytes);
-#else
   if (bytes > MaxBlock) return ::operator new(bytes);
   Pool& pool = ThePool();
   size_t index = ClassOf(bytes);
@@ -62,15 +65,10 @@ void* BlockPool::Allocate(size_t bytes) {
   pool.next += size;
   pool.left -= size;
   return block;
-#endif
 }
 
 void BlockPool::Free(void* block, size_t bytes) noexcept {
   if (!block) return;
-#ifdef ROLLHOP_POOL_OFF
-  (void)bytes;
-  ::operator delete(block);
-#else
   if (bytes > MaxBlock) {
     ::operator delete(block);
     return;
@@ -80,15 +78,10 @@ void BlockPool::Free(void* block, size_t bytes) noexcept {
   auto* freed = static_cast<FreeBlock*>(block);
   freed->next = pool.lists[index];
   pool.lists[index] = freed;
-#endif
 }
 
-size_t BlockPool::SlabBytes() {
-#ifdef ROLLHOP_POOL_OFF
-  return 0;
-#else
-  return ThePool().slabs.size() * SlabSize;
+size_t BlockPool::SlabBytes() { return ThePool().slabs.size() * SlabSize; }
+
 #endif
-}
 
 }  // namespace platform

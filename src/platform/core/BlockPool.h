@@ -20,7 +20,7 @@ class BlockPool {
   static void* Allocate(size_t bytes);
   /// bytes must be what was asked of Allocate.
   static void Free(void* block, size_t bytes) noexcept;
-  /// Bytes held in slabs, in use or free (for tests and the log).
+  /// Bytes held in slabs, in use or free (0 under AddressSanitizer).
   static size_t SlabBytes();
 };
 

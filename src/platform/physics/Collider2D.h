@@ -125,7 +125,8 @@ class Collider2D : public Component, private TransformWatcher {
   bool m_Built = false;
   int32_t m_WorldIndex = -1;
   int32_t m_ChangedIndex = -1;  // its place in the world's list of changed colliders, while there
-  std::vector<PoseStamp, PoolAllocator<PoseStamp>> m_Pose;  // the objects up to the body's at the last build or move
+  // The objects up to the body's at the last build or move.
+  std::vector<PoseStamp, PoolAllocator<PoseStamp>> m_Pose;
   bool m_BuiltTrigger = false;
   float m_BuiltDensity = 0, m_BuiltFriction = 0, m_BuiltBounciness = 0;
   Vector2 m_BuiltOffset;
