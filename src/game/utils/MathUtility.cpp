@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace game::utils {
@@ -52,7 +53,9 @@ float MathUtility::ShortestAngleDistance(float start, float end, float halfMax, 
 
 bool MathUtility::IsUndefined(float value) {
   constexpr uint32_t exponent = 0x7F800000u;
-  return (std::bit_cast<uint32_t>(value) & exponent) == exponent;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);  // the browser's library has no std::bit_cast
+  return (bits & exponent) == exponent;
 }
 
 bool MathUtility::IsAxisAligned(platform::Vector3 v) {

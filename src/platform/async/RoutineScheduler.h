@@ -1,5 +1,5 @@
 #pragma once
-#include <coroutine>
+#include "platform/async/Coroutine.h"
 #include <cstdint>
 #include <memory>
 #include <vector>

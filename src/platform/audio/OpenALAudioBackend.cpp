@@ -1,42 +1,11 @@
 #include "platform/audio/OpenALAudioBackend.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <unordered_map>
+
+#include "platform/audio/OpenALDevice.h"
 
 namespace platform {
-
-struct OpenALAudioBackend::Device {
-  ALCdevice* device = nullptr;
-  ALCcontext* context = nullptr;
-  LPALCRENDERSAMPLESSOFT render = nullptr;
-  std::unordered_map<VoiceId, ALuint> sources;
-  // Buffers live as long as the backend: a buffer cannot be freed while a source holds it,
-  // and clips are few and shared.
-  std::map<const AudioClip*, std::pair<AudioClipPtr, ALuint>> buffers;
-  VoiceId next = 1;
-
-  ~Device() {
-    if (context) {
-      alcMakeContextCurrent(context);
-      for (auto& [id, source] : sources) alDeleteSources(1, &source);
-      for (auto& [clip, entry] : buffers) alDeleteBuffers(1, &entry.second);
-      alcMakeContextCurrent(nullptr);
-      alcDestroyContext(context);
-    }
-    if (device) alcCloseDevice(device);
-  }
-
-  ALuint Source(VoiceId voice) const {
-    auto it = sources.find(voice);
-    return it == sources.end() ? 0 : it->second;
-  }
-};
 
 namespace {
 
@@ -64,25 +33,6 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenDevice() {
   device->context = alcCreateContext(device->device, nullptr);
   if (!device->context || !alcMakeContextCurrent(device->context)) return nullptr;
   return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(device), false));
-}
-
-std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenLoopback(int sampleRate) {
-  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
-  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-      alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-  if (!open || !supported || !render) return nullptr;
-  auto device = std::make_unique<Device>();
-  device->device = open(nullptr);
-  if (!device->device) return nullptr;
-  if (!supported(device->device, sampleRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT)) return nullptr;
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY, sampleRate, 0};
-  device->context = alcCreateContext(device->device, attributes);
-  if (!device->context || !alcMakeContextCurrent(device->context)) return nullptr;
-  device->render = render;
-  return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(device), true));
 }
 
 AudioBackend::VoiceId OpenALAudioBackend::CreateVoice() {
@@ -182,18 +132,13 @@ bool OpenALAudioBackend::IsPlaying(VoiceId voice) {
   return state == AL_PLAYING;
 }
 
-void OpenALAudioBackend::RenderSamples(float* out, size_t frames) {
-  if (!m_Device->render) return;
-  alcMakeContextCurrent(m_Device->context);
-  m_Device->render(m_Device->device, out, static_cast<ALCsizei>(frames));
-}
-
 void OpenALAudioBackend::SetPaused(bool paused) {
   if (m_Loopback || !m_Device->device) return;
   // The device stops mixing; sources keep their state, so the game sees nothing end.
   if (!alcIsExtensionPresent(m_Device->device, "ALC_SOFT_pause_device")) return;
-  auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_Device->device, "alcDevicePauseSOFT"));
-  auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_Device->device, "alcDeviceResumeSOFT"));
+  using PauseFunction = void(ALC_APIENTRY*)(ALCdevice*);
+  auto pause = reinterpret_cast<PauseFunction>(alcGetProcAddress(m_Device->device, "alcDevicePauseSOFT"));
+  auto resume = reinterpret_cast<PauseFunction>(alcGetProcAddress(m_Device->device, "alcDeviceResumeSOFT"));
   if (paused && pause) pause(m_Device->device);
   if (!paused && resume) resume(m_Device->device);
 }

@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/render/AtlasFont.h"
+#include "platform/render/Fonts.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextLayouter.h"
 
@@ -22,8 +23,6 @@ static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord));
 
 namespace {
 
-constexpr const char* FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* BoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // 32 MB of glyphs is far more than any screen shows at once; past it (text of ever new
 // sizes, as when zooming) the atlas starts again rather than growing without end.
 constexpr int MaxAtlasPages = 8;
@@ -77,7 +76,7 @@ struct Graphics::Impl {
     if (!ttf) return nullptr;
     size = std::clamp(size, 4, 512);
     auto [it, added] = fonts.try_emplace({size, bold}, nullptr);
-    if (added) it->second = TTF_OpenFont(bold ? BoldFontFile : FontFile, size);
+    if (added) it->second = TTF_OpenFont((bold ? Fonts::Bold() : Fonts::Regular()).c_str(), size);
     return it->second;
   }
 

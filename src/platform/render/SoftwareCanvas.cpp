@@ -9,10 +9,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/render/Fonts.h"
+
 namespace platform {
 namespace {
-
-constexpr const char* FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -44,7 +44,7 @@ struct SoftwareCanvas::Impl {
   TTF_Font* Font(int size) {
     if (!ttf) return nullptr;
     auto [it, added] = fonts.try_emplace(size, nullptr);
-    if (added) it->second = TTF_OpenFont(FontFile, size);
+    if (added) it->second = TTF_OpenFont(Fonts::Regular().c_str(), size);
     return it->second;
   }
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Fonts.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/TextLayouter.h"
 
@@ -159,7 +160,7 @@ TEST(TextLayoutTest, BadUtf8IsLaidOutAsReplacementCharacters) {
 class GraphicsTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (graphics->LineHeight({}) == 0) GTEST_SKIP() << "no font";
+    ASSERT_GT(graphics->LineHeight({}), 0) << "no font in " << Fonts::Folder();
   }
 
   struct Box {
@@ -185,7 +186,7 @@ class GraphicsTextTest : public ::testing::Test {
 TEST_F(GraphicsTextTest, GlyphsLandWhereTheFontPutsThemInALine) {
   ASSERT_EQ(TTF_Init(), 0);
   for (int size : {16, 40}) {
-    TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", size);
+    TTF_Font* font = TTF_OpenFont(Fonts::Regular().c_str(), size);
     ASSERT_NE(font, nullptr);
     // Pairs the font kerns are left out: its own line does not kern them.
     for (const char* text : {"Hello", "jump_", "\xC3\x85g1", "mind the gap"}) {

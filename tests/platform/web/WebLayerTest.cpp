@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WebFixture.h"
-#include "platform/web/WebTransfers.h"
+#include "platform/web/CurlTransfers.h"
 
 namespace web_test {
 namespace {
@@ -198,7 +198,7 @@ TEST(WebLayerUrls, OnlyThisMachinesAddressesAreLoopback) {
       {"http://[::2]/", false},                 {"http://128.0.0.1/", false},
       {"", false},                              {"http://", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::WebTransfers::IsLoopbackUrl(c.url), c.loopback) << c.url;
+  for (const auto& c : cases) EXPECT_EQ(platform::CurlTransfers::IsLoopbackUrl(c.url), c.loopback) << c.url;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/web/WebTransfers.h"
+#include "platform/web/CurlTransfers.h"
 
 #include <arpa/inet.h>
 
@@ -14,27 +14,27 @@
 
 namespace platform {
 
-WebTransfers& WebTransfers::Instance() {
-  static WebTransfers* instance = new WebTransfers();
+CurlTransfers& CurlTransfers::Instance() {
+  static CurlTransfers* instance = new CurlTransfers();
   return *instance;
 }
 
-WebTransfers::WebTransfers() {
+CurlTransfers::CurlTransfers() {
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl did not start");
   m_Multi = curl_multi_init();
   if (!m_Multi) throw std::runtime_error("libcurl gave no multi handle");
 }
 
-void WebTransfers::FrameSystem::Frame() { Instance().Frame(); }
+void CurlTransfers::FrameSystem::Frame() { Instance().Frame(); }
 
-void WebTransfers::Attach() {
+void CurlTransfers::Attach() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine || engine->HasSystem(m_System)) return;
   engine->AddSystem(m_System);
   m_NextRouteCheck = -std::numeric_limits<double>::infinity();
 }
 
-void WebTransfers::Start(Client& client, CURL* easy) {
+void CurlTransfers::Start(Client& client, CURL* easy) {
   Attach();
   if (m_Offline) {
     m_Waiting.emplace_back(&client, "offline");
@@ -47,7 +47,7 @@ void WebTransfers::Start(Client& client, CURL* easy) {
   m_Running.emplace_back(&client, easy);
 }
 
-void WebTransfers::Stop(Client& client, CURL* easy) {
+void CurlTransfers::Stop(Client& client, CURL* easy) {
   auto running = std::find_if(m_Running.begin(), m_Running.end(), [&](const auto& r) { return r.first == &client; });
   if (running != m_Running.end()) {
     curl_multi_remove_handle(m_Multi, easy);
@@ -56,7 +56,7 @@ void WebTransfers::Stop(Client& client, CURL* easy) {
   std::erase_if(m_Waiting, [&](const auto& w) { return w.first == &client; });
 }
 
-void WebTransfers::Poll() {
+void CurlTransfers::Poll() {
   Attach();
   if (m_Running.empty() && m_Waiting.empty()) return;
   // Gathered first and signalled last: a completion that runs at once (no engine) may start
@@ -93,32 +93,32 @@ void WebTransfers::Poll() {
   for (auto& completion : done) completion.TrySetResult();
 }
 
-void WebTransfers::Frame() {
+void CurlTransfers::Frame() {
   Poll();
   if (Engine* engine = Engine::CurrentOrNull()) {
     if (engine->RealTime() >= m_NextRouteCheck) UpdateReachability(*engine);
   }
 }
 
-void WebTransfers::UpdateReachability(Engine& engine) {
+void CurlTransfers::UpdateReachability(Engine& engine) {
   m_NextRouteCheck = engine.RealTime() + RouteCheckSeconds;
   bool reachable = !m_Offline && m_Route.Reachable();
   engine.SetInternetReachability(reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
                                            : NetworkReachability::NotReachable);
 }
 
-void WebTransfers::SetOffline(bool offline) {
+void CurlTransfers::SetOffline(bool offline) {
   m_Offline = offline;
   Attach();
   if (Engine* engine = Engine::CurrentOrNull()) UpdateReachability(*engine);
 }
 
-void WebTransfers::SetNetworkRoute(NetworkRoute route) {
+void CurlTransfers::SetNetworkRoute(NetworkRoute route) {
   m_Route = std::move(route);
   m_NextRouteCheck = -std::numeric_limits<double>::infinity();
 }
 
-bool WebTransfers::IsLoopbackUrl(const std::string& url) {
+bool CurlTransfers::IsLoopbackUrl(const std::string& url) {
   CURLU* parsed = curl_url();
   if (!parsed) return false;
   char* hostPart = nullptr;

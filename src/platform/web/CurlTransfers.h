@@ -12,9 +12,9 @@
 
 namespace platform {
 
-/// The program's one curl multi handle and the engine system that moves it on each frame;
-/// the web layer's inside, behind WebRequest and WebRequests. Main thread only.
-class WebTransfers {
+/// The program's one curl multi handle and the engine system that moves it on each frame:
+/// the desktop's transport, behind WebRequest and WebRequests. Main thread only.
+class CurlTransfers {
  public:
   /// What a transfer is to the multi handle: told once when it is over, then forgotten.
   class Client {
@@ -28,7 +28,7 @@ class WebTransfers {
   };
 
   /// Never destroyed: requests may outlive any static that would hold it.
-  static WebTransfers& Instance();
+  static CurlTransfers& Instance();
 
   /// Runs `easy` for client; if it cannot run (or the layer is offline) the client is told
   /// so at the next poll.
@@ -51,7 +51,7 @@ class WebTransfers {
   static constexpr double RouteCheckSeconds = 5;
 
  private:
-  WebTransfers();
+  CurlTransfers();
 
   class FrameSystem : public EngineSystem {
    public:
