@@ -4,64 +4,95 @@
 
 #include <fmt/format.h>
 
+#include "app/InputRouter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "app/InputRouter.h"
+#include "platform/core/PersistentFiles.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/store/Store.h"
 
 namespace app {
-bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const std::atomic<bool>& interrupted,
-                 std::string& why) {
+
+std::unique_ptr<WindowSession> WindowSession::Open(platform::Engine& engine, WindowOptions options, std::string& why) {
   platform::Window::Options open;
   open.fullscreen = options.fullscreen;
   open.softwareRenderer = options.softwareRenderer;
   auto window = platform::Window::Open(open, why);
-  if (!window) return false;
+  if (!window) return nullptr;
   platform::Graphics& graphics = window->GetGraphics();
   platform::Log::Info(fmt::format("window: {} video, {} renderer, {}x{} pixels, vsync {}", window->DriverName(),
                                   graphics.RendererName(), graphics.Width(), graphics.Height(),
                                   graphics.HasVsync() ? "on" : "off"));
-  platform::SceneRenderer renderer(graphics);
-  bool focused = true, visible = true;
-  platform::Clock& clock = engine.GetClock();
-  for (int64_t frame = 0; !engine.QuitRequested() && (options.frames <= 0 || frame < options.frames); ++frame) {
-    if (interrupted) engine.Quit();
-    double frameStart = clock.Now();
-    uint32_t ticks = platform::Window::Ticks();
-    for (const platform::InputEvent& e : window->PollEvents()) {
-      // Back to the engine's clock: the event happened this long before now.
-      double at = frameStart - std::max(0.0, static_cast<double>(ticks - e.timestamp) / 1000.0);
-      if (options.watchOnly && (e.action == platform::InputAction::Tap || e.action == platform::InputAction::Back)) continue;
-      if (RouteInput(engine, e, at, graphics.Width(), graphics.Height())) continue;
-      switch (e.action) {
-        case platform::InputAction::Quit: engine.Quit(); break;
-        case platform::InputAction::FocusLost: focused = false; break;
-        case platform::InputAction::FocusGained: focused = true; break;
-        case platform::InputAction::Background: visible = false; break;
-        case platform::InputAction::Foreground: visible = true; break;
-        case platform::InputAction::ToggleFullscreen: window->ToggleFullscreen(); break;
-        case platform::InputAction::Resized:
-        default: break;
-      }
+  return std::unique_ptr<WindowSession>(new WindowSession(engine, std::move(options), std::move(window)));
+}
+
+WindowSession::WindowSession(platform::Engine& engine, WindowOptions options, std::unique_ptr<platform::Window> window)
+    : m_Engine(engine),
+      m_Options(std::move(options)),
+      m_Window(std::move(window)),
+      m_Renderer(std::make_unique<platform::SceneRenderer>(m_Window->GetGraphics())) {}
+
+WindowSession::~WindowSession() = default;
+
+bool WindowSession::End() {
+  if (!m_Engine.QuitRequested()) m_Engine.Quit();
+  return false;
+}
+
+bool WindowSession::Frame(bool interrupted) {
+  if (m_Options.frames > 0 && m_Frame >= m_Options.frames) return End();
+  if (interrupted) m_Engine.Quit();
+  if (m_Engine.QuitRequested()) return false;
+  platform::Graphics& graphics = m_Window->GetGraphics();
+  platform::Clock& clock = m_Engine.GetClock();
+  double frameStart = clock.Now();
+  uint32_t ticks = platform::Window::Ticks();
+  for (const platform::InputEvent& e : m_Window->PollEvents()) {
+    // Back to the engine's clock: the event happened this long before now.
+    double at = frameStart - std::max(0.0, static_cast<double>(ticks - e.timestamp) / 1000.0);
+    if (m_Options.watchOnly && (e.action == platform::InputAction::Tap || e.action == platform::InputAction::Back)) continue;
+    if (RouteInput(m_Engine, e, at, graphics.Width(), graphics.Height())) continue;
+    switch (e.action) {
+      case platform::InputAction::Quit: m_Engine.Quit(); break;
+      case platform::InputAction::FocusLost: m_Focused = false; break;
+      case platform::InputAction::FocusGained: m_Focused = true; break;
+      case platform::InputAction::Background: m_Visible = false; break;
+      case platform::InputAction::Foreground: m_Visible = true; break;
+      case platform::InputAction::ToggleFullscreen: m_Window->ToggleFullscreen(); break;
+      case platform::InputAction::Resized:
+      default: break;
     }
-    bool away = !focused || !visible;
-    if (away != engine.IsApplicationPaused()) {
-      engine.SetApplicationPaused(away);
-      // The system may end a backgrounded app without asking: progress goes to disk now.
-      if (away) platform::Store::Current().Flush();
+  }
+  bool away = IsAway();
+  if (away != m_Engine.IsApplicationPaused()) {
+    m_Engine.SetApplicationPaused(away);
+    // The system may end a backgrounded app without asking: progress goes to disk now.
+    if (away) {
+      platform::Store::Current().Flush();
+      platform::PersistentFiles::Flush();
     }
-    if (engine.QuitRequested()) break;
-    if (options.beforeFrame && !options.beforeFrame()) break;
-    engine.Tick();
-    renderer.Draw(engine);
-    graphics.Present();
-    if (frame == 0 && options.firstFrameShown) options.firstFrameShown();
-    // Without vsync (the software renderer) the frame rate is the engine's to keep; a window
-    // in the background needs few frames.
-    int fps = away ? 15 : engine.TargetFrameRate();
-    if ((!graphics.HasVsync() || away) && fps > 0) clock.SleepUntil(frameStart + 1.0 / fps);
+  }
+  if (m_Engine.QuitRequested()) return false;
+  if (m_Options.beforeFrame && !m_Options.beforeFrame()) return End();
+  m_Engine.Tick();
+  m_Renderer->Draw(m_Engine);
+  graphics.Present();
+  if (m_Frame == 0 && m_Options.firstFrameShown) m_Options.firstFrameShown();
+  ++m_Frame;
+  // Without vsync (the software renderer) the frame rate is the engine's to keep; a window
+  // in the background needs few frames.
+  int fps = away ? 15 : m_Engine.TargetFrameRate();
+  m_NextFrameAt = (!graphics.HasVsync() || away) && fps > 0 ? frameStart + 1.0 / fps : 0;
+  return true;
+}
+
+bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const std::atomic<bool>& interrupted,
+                 std::string& why) {
+  auto session = WindowSession::Open(engine, options, why);
+  if (!session) return false;
+  while (session->Frame(interrupted)) {
+    if (double at = session->NextFrameAt(); at > 0) engine.GetClock().SleepUntil(at);
   }
   if (!engine.QuitRequested()) engine.Quit();
   return true;

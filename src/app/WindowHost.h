@@ -2,11 +2,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
 class Engine;
-}
+class SceneRenderer;
+class Window;
+}  // namespace platform
 
 namespace app {
 
@@ -24,10 +27,42 @@ struct WindowOptions {
   bool watchOnly = false;
 };
 
-/// Runs the engine in a window until the player or `interrupted` ends it: input goes to the
-/// engine (taps stamped with the moment they happened), each frame is drawn, and losing the
-/// player's attention pauses the game. Returns false, with `why` set, when no window can be
-/// opened (no display); the engine has then not run.
+/// The engine in a window, one frame at a time: input goes to the engine (taps stamped with
+/// the moment they happened), the frame is drawn, and losing the player's attention pauses the
+/// game and puts progress on disk. The desktop calls Frame in a loop; the browser calls it from
+/// each of the page's animation frames.
+class WindowSession {
+ public:
+  /// Opens the window; nullptr with `why` set when none can be opened (no display).
+  static std::unique_ptr<WindowSession> Open(platform::Engine& engine, WindowOptions options, std::string& why);
+  ~WindowSession();
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  /// One frame; false once the session is over (quit, out of frames, beforeFrame said so),
+  /// and the engine has then been told to quit.
+  bool Frame(bool interrupted = false);
+  /// When the frame after this one is due on the engine's clock; 0: at once (the display's
+  /// refresh keeps the pace).
+  double NextFrameAt() const { return m_NextFrameAt; }
+  platform::Window& GetWindow() { return *m_Window; }
+  bool IsAway() const { return !m_Focused || !m_Visible; }
+
+ private:
+  WindowSession(platform::Engine& engine, WindowOptions options, std::unique_ptr<platform::Window> window);
+  bool End();
+
+  platform::Engine& m_Engine;
+  WindowOptions m_Options;
+  std::unique_ptr<platform::Window> m_Window;
+  std::unique_ptr<platform::SceneRenderer> m_Renderer;
+  int64_t m_Frame = 0;
+  bool m_Focused = true, m_Visible = true;
+  double m_NextFrameAt = 0;
+};
+
+/// Runs the engine in a window until the player or `interrupted` ends it. Returns false, with
+/// `why` set, when no window can be opened (no display); the engine has then not run.
 bool RunInWindow(platform::Engine& engine, const WindowOptions& options, const std::atomic<bool>& interrupted,
                  std::string& why);
 

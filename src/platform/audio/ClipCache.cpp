@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/PersistentFiles.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -185,6 +186,7 @@ bool ClipCache::Write(uint64_t key, int sampleRate, const std::vector<float>& sa
     fs::rename(temp, file, ec);
     ok = !ec;
   }
+  if (ok) PersistentFiles::Changed();
   if (!ok) {
     fs::remove(temp, ec);
     if (!s_WarnedUnwritable.exchange(true))
