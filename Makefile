@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build play test verify-levels asan-test bench fuzz fuzz-long clean
+.PHONY: deps build play test verify-levels asan-test bench fuzz fuzz-long web test-web clean
 
 deps:
 	@scripts/install-deps
@@ -16,6 +16,20 @@ play: build
 
 test: build
 	ctest --preset release -j $(JOBS)
+
+# The game as a web page in build/web/ (serve it with build/release/tools/collector/rollhop-collector
+# --web build/web). Its libraries are built once from Debian's sources (scripts/build-web-deps);
+# the desktop build draws its icons.
+web: build
+	@scripts/install-deps --web
+	@scripts/build-web-deps
+	@cmake --preset emscripten >/dev/null
+	@cmake --build --preset emscripten -j $(JOBS)
+
+# The browser build in Debian's Chromium, driven over the DevTools protocol, with a collector on
+# loopback serving it.
+test-web: web
+	@tests/browser/run
 
 # Every catalogue level solved afresh in each layout and played by the human model: minutes,
 # so `make test` runs only the quick check against the recorded plans.

@@ -46,7 +46,10 @@ class WindowSession {
   /// refresh keeps the pace).
   double NextFrameAt() const { return m_NextFrameAt; }
   platform::Window& GetWindow() { return *m_Window; }
-  bool IsAway() const { return !m_Focused || !m_Visible; }
+  /// The host hides the game behind a screen of its own (the page's "turn your phone"): the
+  /// game pauses as when the window is away.
+  void SetCovered(bool covered) { m_Covered = covered; }
+  bool IsAway() const { return !m_Focused || !m_Visible || m_Covered; }
 
  private:
   WindowSession(platform::Engine& engine, WindowOptions options, std::unique_ptr<platform::Window> window);
@@ -57,7 +60,7 @@ class WindowSession {
   std::unique_ptr<platform::Window> m_Window;
   std::unique_ptr<platform::SceneRenderer> m_Renderer;
   int64_t m_Frame = 0;
-  bool m_Focused = true, m_Visible = true;
+  bool m_Focused = true, m_Visible = true, m_Covered = false;
   double m_NextFrameAt = 0;
 };
 

@@ -187,7 +187,7 @@ class [[nodiscard]] Task {
   /// An empty task counts as ended, so awaiting it raises instead of hanging.
   bool await_ready() const noexcept { return !m_State || IsDone(); }
   void await_suspend(std::coroutine_handle<> h) const {
-    m_State->OnEnded([h] { h.resume(); });
+    m_State->OnEnded([h]() mutable { h.resume(); });
   }
   decltype(auto) await_resume() const {
     if (!m_State) throw std::logic_error("awaited an empty task");

@@ -136,7 +136,7 @@ void OpenALAudioBackend::SetPaused(bool paused) {
   if (m_Loopback || !m_Device->device) return;
   // The device stops mixing; sources keep their state, so the game sees nothing end.
   if (!alcIsExtensionPresent(m_Device->device, "ALC_SOFT_pause_device")) return;
-  using PauseFunction = void(ALC_APIENTRY*)(ALCdevice*);
+  using PauseFunction = void (*)(ALCdevice*);
   auto pause = reinterpret_cast<PauseFunction>(alcGetProcAddress(m_Device->device, "alcDevicePauseSOFT"));
   auto resume = reinterpret_cast<PauseFunction>(alcGetProcAddress(m_Device->device, "alcDeviceResumeSOFT"));
   if (paused && pause) pause(m_Device->device);

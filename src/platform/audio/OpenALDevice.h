@@ -14,7 +14,7 @@ namespace platform {
 struct OpenALAudioBackend::Device {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
-  void(ALC_APIENTRY* render)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;  // loopback only
+  void (*render)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;  // loopback only
   std::unordered_map<VoiceId, ALuint> sources;
   // Buffers live as long as the backend: a buffer cannot be freed while a source holds it,
   // and clips are few and shared.

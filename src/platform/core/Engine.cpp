@@ -447,6 +447,8 @@ void Engine::QueueTapAtStep(uint64_t fixedStep) {
 }
 
 void Engine::DeliverTaps(double windowEnd, bool beforeStep) {
+  m_TapWindowStart = m_LastTapWindowEnd;
+  m_TapWindowEnd = m_LastTapWindowEnd = windowEnd;
   auto end = std::find_if(m_Taps.begin(), m_Taps.end(), [&](const TapEvent& t) { return t.time >= windowEnd; });
   const bool stepTap = beforeStep && !m_StepTaps.empty() && m_StepTaps.front() == m_FixedStepCount + 1;
   if (stepTap) m_StepTaps.erase(m_StepTaps.begin());

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/async/RoutineScheduler.h"
@@ -106,6 +107,9 @@ class Engine {
   /// Drops the taps queued for steps (a played-back run that ended early).
   void CancelStepTaps() { m_StepTaps.clear(); }
   Signal<const TapEvent&>& Tapped() { return m_Tapped; }
+  /// During Tapped: the stretch of the clock (from, to] whose taps act on the coming step; a
+  /// tap from before `from` came too late for its own step.
+  std::pair<double, double> TapWindow() const { return {m_TapWindowStart, m_TapWindowEnd}; }
   size_t PendingTaps() const { return m_Taps.size() + m_StepTaps.size(); }
 
   // Application
@@ -234,6 +238,7 @@ class Engine {
   Signal<bool> m_ApplicationPauseChanged;
   std::vector<TapEvent> m_Taps;  // in time order
   std::vector<uint64_t> m_StepTaps;  // fixed step numbers, in order
+  double m_LastTapWindowEnd = 0, m_TapWindowStart = 0, m_TapWindowEnd = 0;
   Signal<const TapEvent&> m_Tapped;
   NetworkReachability m_Reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::filesystem::path m_DataDir = "data";

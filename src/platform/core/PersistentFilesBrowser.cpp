@@ -13,7 +13,7 @@ EM_JS(void, rollhop_files_sync, (int soon), {
     files.running = true;
     FS.syncfs(false, function(error) {
       files.running = false;
-      if (error) console.warn('rollhop: the files kept between visits could not be saved: ' + error);
+      if (error) console.warn("rollhop: the files kept between visits could not be saved: " + error);
       if (files.again) { files.again = false; run(); }
     });
   };

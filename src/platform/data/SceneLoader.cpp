@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/data/FieldOverrides.h"
 #include "platform/data/DataError.h"
 #include "platform/json/Json.h"
 
@@ -255,6 +256,8 @@ class Builder final : public ReadContext {
       ValueReader fields(desc);
       if (fields.Has("enabled")) c.SetEnabled(fields.Member("enabled").Bool());
       ReadDeclaredFields(fields, &c, *kind->fields, *this, ComponentReserved);
+      if (const Json* over = FieldOverrides::For(typeName))
+        ReadDeclaredFields(ValueReader(*over, "(the host's override)"), &c, *kind->fields, *this, ComponentReserved);
     } catch (const FieldError& e) {
       Fail(e.Path(), e.Detail());
     }

@@ -20,7 +20,7 @@ EM_JS(char*, rollhop_store_entries, (), {
 });
 // Why the database could not be opened; empty when it was.
 EM_JS(char*, rollhop_store_open_error, (), {
-  var text = Module.rollhopStore ? (Module.rollhopStore.error || '') : 'the page did not open the store';
+  var text = Module.rollhopStore ? (Module.rollhopStore.error || "") : "the page did not open the store";
   var size = lengthBytesUTF8(text) + 1;
   var out = _malloc(size);
   stringToUTF8(text, out, size);
@@ -31,12 +31,12 @@ EM_JS(void, rollhop_store_write, (int kind, const char* key, int number, const c
   var store = Module.rollhopStore;
   if (!store || !store.db) return;
   var fail = function(what) {
-    store.failure = store.failure || String(what || 'the browser refused the write');
+    store.failure = store.failure || String(what || "the browser refused the write");
   };
   try {
-    var tx = store.db.transaction('store', 'readwrite', {durability: 'strict'});
-    var objects = tx.objectStore('store');
-    var name = kind < 3 ? UTF8ToString(key) : '';
+    var tx = store.db.transaction("store", "readwrite", {durability: "strict"});
+    var objects = tx.objectStore("store");
+    var name = kind < 3 ? UTF8ToString(key) : "";
     if (kind == 0) objects.put({i: number}, name);
     else if (kind == 1) objects.put({s: UTF8ToString(text)}, name);
     else if (kind == 2) objects.delete(name);
@@ -51,7 +51,7 @@ EM_JS(void, rollhop_store_write, (int kind, const char* key, int number, const c
 });
 EM_JS(char*, rollhop_store_take_failure, (), {
   var store = Module.rollhopStore;
-  var text = store && store.failure ? store.failure : '';
+  var text = store && store.failure ? store.failure : "";
   if (store) store.failure = null;
   var size = lengthBytesUTF8(text) + 1;
   var out = _malloc(size);

@@ -26,9 +26,9 @@ EM_JS(void, rollhop_fetch_start, (int id, const char* method, const char* url, c
   var fetches = Module.rollhopFetches || (Module.rollhopFetches = {running: new Map(), done: []});
   var controller = new AbortController();
   var why = null;
-  var timer = setTimeout(function() { why = 'timed out after ' + timeoutMs + ' ms'; controller.abort(); }, timeoutMs);
+  var timer = setTimeout(function() { why = "timed out after " + timeoutMs + " ms"; controller.abort(); }, timeoutMs);
   var init = {method: UTF8ToString(method), headers: JSON.parse(UTF8ToString(headers)), signal: controller.signal,
-              cache: 'no-store', credentials: 'omit', redirect: 'follow'};
+              cache: "no-store", credentials: "omit", redirect: "follow"};
   if (bodyLength > 0) init.body = HEAPU8.slice(body, body + bodyLength);
   var finish = function(answer) {
     clearTimeout(timer);
@@ -86,7 +86,7 @@ EM_JS(void, rollhop_fetch_copy_body, (char* out), {
 // The error, else the status text, UTF-8; the caller frees it.
 EM_JS(char*, rollhop_fetch_text, (), {
   var c = Module.rollhopFetches.current;
-  var text = c.error || c.statusText || '';
+  var text = c.error || c.statusText || "";
   var size = lengthBytesUTF8(text) + 1;
   var out = _malloc(size);
   stringToUTF8(text, out, size);

@@ -5,6 +5,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/data/DataError.h"
+#include "platform/data/FieldOverrides.h"
+#include "platform/json/Json.h"
 #include "platform/data/SceneLoader.h"
 #include "support/EngineFixture.h"
 #include "support/Recorder.h"
@@ -276,6 +279,35 @@ namespace {
 TEST_F(SceneLoaderTest, NumbersBeyondAnyTypeAreMalformedNotFatal) {
   EXPECT_THROW((void)platform::BuildScene(R"({"objects": [{"name": "A", "position": [1e999999, 0]}]})", "big.json"),
                platform::DataError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneLoaderTest, HostOverridesWinOverTheFileForEveryComponentOfTheirKind) {
+  platform::FieldOverrides::Set("Sample", nlohmann::json{{"label", "from host"}});
+  platform::FieldOverrides::Set("Sample", nlohmann::json{{"count", 8}});  // adds to what is set
+  Templates::Define("extra", R"({"name": "Extra", "components": [{"type": "Sample", "label": "template's"}]})");
+  auto staged = platform::BuildScene(R"({"objects": [{"name": "A", "components": [
+    {"type": "Sample", "label": "file's", "speed": 4, "spawn": "extra"}]}]})", "test.json");
+  auto* s = staged.roots[0]->GetComponent<Sample>();
+  EXPECT_EQ(s->label, "from host");
+  EXPECT_EQ(s->count, 8);
+  EXPECT_EQ(s->speed, 4);  // the file's where the host says nothing
+  EXPECT_EQ(s->spawn.Instantiate().GetComponent<Sample>()->label, "from host");
+
+  EXPECT_THROW(platform::FieldOverrides::Set("Sample", nlohmann::json{{"nope", 1}}), std::invalid_argument);
+  EXPECT_THROW(platform::FieldOverrides::Set("NoSuchKind", nlohmann::json::object()), std::invalid_argument);
+  platform::FieldOverrides::Set("Sample", nlohmann::json{{"count", "eight"}});
+  try {
+    platform::BuildScene(R"({"objects": [{"name": "B", "components": [{"type": "Sample"}]}]})", "other.json");
+    ADD_FAILURE() << "a wrong override type loaded";
+  } catch (const platform::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("count"), std::string::npos) << e.what();
+  }
+  platform::FieldOverrides::Clear();
+  engine().DiscardStaged(staged.roots);
 }
 
 }  // namespace

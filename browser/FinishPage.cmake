@@ -1,0 +1,68 @@
+# Run by the `web` target once the program and the data are built: copies the page's files,
+# names the service worker's cache after what this build holds, and precompresses each file.
+set(files index.html page.js manifest.webmanifest rollhop.js rollhop.wasm rollhop.data rollhop-data.js)
+file(GLOB icons RELATIVE ${OUT} ${OUT}/icon-*.png)
+list(APPEND files ${icons})
+
+foreach(f index.html page.js manifest.webmanifest)
+  configure_file(${SOURCE}/${f} ${OUT}/${f} COPYONLY)
+endforeach()
+
+# The icons as the renderer writes them are uncompressed.
+find_program(OPTIPNG optipng)
+if(OPTIPNG)
+  foreach(f ${icons})
+    if(EXISTS ${OUT}/.${f}.small AND ${OUT}/.${f}.small IS_NEWER_THAN ${OUT}/${f})
+      continue()
+    endif()
+    execute_process(COMMAND ${OPTIPNG} -quiet -o2 ${OUT}/${f} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "optipng ${f} failed")
+    endif()
+    file(TOUCH ${OUT}/.${f}.small)
+  endforeach()
+endif()
+
+# The build's name is the hash of everything the page loads, so that the same files give the same
+# cache and any change gives a new one.
+set(digest "")
+foreach(f ${files})
+  if(NOT EXISTS ${OUT}/${f})
+    message(FATAL_ERROR "${OUT}/${f} is missing")
+  endif()
+  file(SHA256 ${OUT}/${f} one)
+  string(APPEND digest "${f}:${one}\n")
+endforeach()
+string(SHA256 build_id "${digest}")
+string(SUBSTRING ${build_id} 0 16 BUILD_ID)
+set(BUILD_FILES "")
+foreach(f ${files})
+  if(BUILD_FILES)
+    string(APPEND BUILD_FILES ", ")
+  endif()
+  string(APPEND BUILD_FILES "'${f}'")
+endforeach()
+configure_file(${SOURCE}/sw.js ${OUT}/sw.js @ONLY)
+file(WRITE ${OUT}/build-id.txt "${BUILD_ID}\n")
+list(APPEND files sw.js)
+
+# Precompressed: the server sends the smallest form the browser takes. PNG and the wasm's
+# neighbours compress as they are; brotli only where Debian's brotli is installed.
+find_program(BROTLI brotli)
+foreach(f ${files})
+  if(f MATCHES "\\.png$" OR (EXISTS ${OUT}/${f}.gz AND ${OUT}/${f}.gz IS_NEWER_THAN ${OUT}/${f}
+                              AND (NOT BROTLI OR (EXISTS ${OUT}/${f}.br AND ${OUT}/${f}.br IS_NEWER_THAN ${OUT}/${f}))))
+    continue()
+  endif()
+  execute_process(COMMAND gzip -9 -n -k -f ${OUT}/${f} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${f} failed")
+  endif()
+  if(BROTLI)
+    execute_process(COMMAND ${BROTLI} -q 11 -f -o ${OUT}/${f}.br ${OUT}/${f} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "brotli ${f} failed")
+    endif()
+  endif()
+endforeach()
+message(STATUS "build/web: build ${BUILD_ID}")

@@ -1,0 +1,238 @@
+// The game in a browser page: the same engine, flow and data as the desktop's window, driven by
+// the page's animation frames. A test page may instead play a script of steps on the game's
+// virtual clock, as `rollhop play --script` does, so that a browser test is repeatable.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/BrowserPage.h"
+#include "app/FlowSession.h"
+#include "app/GameRegistry.h"
+#include "app/PlayScript.h"
+#include "app/WindowHost.h"
+#include "game/progress/LevelCatalogue.h"
+#include "game/progress/RunRecorder.h"
+#include "platform/ads/MakeAdsProvider.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipCache.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/PersistentFiles.h"
+#include "platform/core/Random.h"
+#include "platform/data/FieldOverrides.h"
+#include "platform/json/Json.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/store/BrowserStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/web/WebRequest.h"
+
+namespace app {
+namespace {
+
+// Where the page's data package puts the game's data.
+constexpr const char* DataDir = "/data";
+
+using Clock = std::chrono::steady_clock;
+
+double MillisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The page gives the game its own addresses: the data's are the desktop's.
+void ApplyAddresses(const PageConfig& config) {
+  if (!config.collector.empty())
+    platform::FieldOverrides::Set("GameAnalyticsClient", platform::Json{{"endpoint", config.collector}});
+  if (!config.probe.empty()) {
+    platform::Json probe{{"probeAddress", config.probe}};
+    if (!config.probeMarker.empty()) probe["pageMarker"] = config.probeMarker;
+    platform::FieldOverrides::Set("InternetConnection", probe);
+  }
+}
+
+// The game as a player has it.
+class BrowserGame {
+ public:
+  explicit BrowserGame(const PageConfig& config) {
+    m_Engine.SetDataDir(DataDir);
+    platform::WebRequests::SetOffline(config.offline);
+    platform::ads::AdsProvider::SetCurrent(platform::ads::MakeAdsProvider(config.ads));
+    platform::Random::Seed(static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}());
+    platform::Store::SetCurrent(platform::BrowserStore::Open());
+    platform::ClipCache::SetFolder(std::filesystem::path(platform::PersistentFiles::BrowserFolder) / "clips");
+    ::game::components::RunRecorder::AllowGhost(true);
+    m_Audio = platform::AudioSystem::Start(m_Engine, true);
+    game::LevelCatalogue::LoadDefault();
+    m_Engine.LoadSceneNow("Menu");
+    m_Engine.Tapped().Connect([this](const platform::TapEvent& tap) {
+      auto [from, to] = m_Engine.TapWindow();
+      BrowserPage::TapActed(tap.time, from, to, m_Engine.GetClock().Now());
+    });
+    WindowOptions options;
+    options.firstFrameShown = [] { BrowserPage::FirstFrameShown(); };
+    std::string why;
+    m_Window = WindowSession::Open(m_Engine, std::move(options), why);
+    if (!m_Window) throw std::runtime_error(fmt::format("no canvas to draw on: {}", why));
+  }
+
+  void SetCovered(bool covered) { m_Window->SetCovered(covered); }
+
+  // False once the game is over.
+  bool Frame() {
+    auto start = Clock::now();
+    bool going = m_Window->Frame();
+    BrowserPage::FrameTook(MillisSince(start));
+    return going;
+  }
+
+ private:
+  platform::Engine m_Engine;
+  std::unique_ptr<platform::AudioSystem> m_Audio;
+  std::unique_ptr<WindowSession> m_Window;
+};
+
+// A script played on the virtual clock, drawn each frame: what `rollhop play --script` does
+// headless, step for step, so that both print the same states at the same times.
+class ScriptedGame {
+ public:
+  explicit ScriptedGame(const PageConfig& config)
+      : m_Engine(std::make_unique<platform::VirtualClock>()), m_StepsPerFrame(config.stepsPerFrame) {
+    m_Engine.SetDataDir(DataDir);
+    platform::Random::Seed(0);
+    platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
+    platform::WebRequests::SetOffline(true);
+    platform::ads::AdsProvider::SetCurrent(platform::ads::MakeAdsProvider(config.ads));
+    std::vector<ScriptStep> steps = ParseScript(config.script, "the page's script");
+    std::string why;
+    platform::Window::Options open;
+    m_Window = platform::Window::Open(open, why);
+    if (!m_Window) throw std::runtime_error(fmt::format("no canvas to draw on: {}", why));
+    m_Renderer = std::make_unique<platform::SceneRenderer>(m_Window->GetGraphics());
+    m_Session = std::make_unique<FlowSession>(m_Engine);
+    m_Session->OpenMenu(config.level, game::GameMode::Regular);
+    m_Runner = std::make_unique<ScriptRunner>(*m_Session, std::move(steps), m_Output, [this](const std::string& name) {
+      m_Shot = name;
+      BrowserPage::ScriptShot(name);
+    });
+  }
+
+  bool Frame() {
+    m_Window->PollEvents();  // the script plays, not the player
+    bool going = true;
+    if (m_Shot.empty()) {
+      for (int i = 0; i < m_StepsPerFrame; ++i) {
+        if (!m_Runner->Advance() || m_Engine.QuitRequested()) {
+          going = false;
+          break;
+        }
+        if (!m_Shot.empty()) break;  // the page takes its picture of this moment first
+        m_Session->Step();
+      }
+    }
+    m_Renderer->Draw(m_Engine);
+    m_Window->GetGraphics().Present();
+    if (!m_FirstShown) BrowserPage::FirstFrameShown();
+    m_FirstShown = true;
+    if (!going) m_Runner->PrintEntries();
+    BrowserPage::ScriptProgress(m_Output.str(), !going, going ? std::string() : m_Runner->Failure().value_or(""));
+    return going;
+  }
+
+  void Resume() { m_Shot.clear(); }
+
+ private:
+  platform::Engine m_Engine;
+  int m_StepsPerFrame;
+  std::unique_ptr<platform::Window> m_Window;
+  std::unique_ptr<platform::SceneRenderer> m_Renderer;
+  std::unique_ptr<FlowSession> m_Session;
+  std::ostringstream m_Output;
+  std::unique_ptr<ScriptRunner> m_Runner;
+  std::string m_Shot;
+  bool m_FirstShown = false;
+};
+
+std::unique_ptr<BrowserGame> g_Game;
+std::unique_ptr<ScriptedGame> g_Script;
+
+template <class Game>
+void RunFrame(void* game) {
+  try {
+    if (static_cast<Game*>(game)->Frame()) return;
+    emscripten_cancel_main_loop();
+    BrowserPage::Ended();
+  } catch (const std::exception& e) {
+    emscripten_cancel_main_loop();
+    platform::Log::Error(fmt::format("the game stopped: {}", e.what()));
+    BrowserPage::Failed(e.what());
+  }
+}
+
+}  // namespace
+}  // namespace app
+
+// What the page tells the game as it happens.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void rollhop_script_resume() {
+  if (app::g_Script) app::g_Script->Resume();
+}
+
+// The phone's back gesture or key: the same key as a native phone's back button.
+EMSCRIPTEN_KEEPALIVE void rollhop_back() {
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.timestamp = SDL_GetTicks();
+  back.key.keysym.sym = SDLK_AC_BACK;
+  back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  SDL_PushEvent(&back);
+}
+
+// The page's "turn your phone" screen is up (or gone).
+EMSCRIPTEN_KEEPALIVE void rollhop_set_covered(int covered) {
+  if (app::g_Game) app::g_Game->SetCovered(covered != 0);
+}
+
+// The screen's insets (notch, rounded corners, the home bar), in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void rollhop_set_safe_insets(float left, float top, float right, float bottom) {
+  platform::Canvas::SetSafeInsets({left, top, right, bottom});
+}
+
+// The page is going away (closed, navigated from, frozen): what waits to be kept is kept now.
+EMSCRIPTEN_KEEPALIVE void rollhop_page_hidden() {
+  platform::Store::Current().Flush();
+  platform::PersistentFiles::Flush();
+}
+
+}  // extern "C"
+
+int main() {
+  using namespace app;
+  try {
+    PageConfig config = BrowserPage::Config();
+    RegisterGameComponents();
+    ApplyAddresses(config);
+    // The frame rate is the display's: each animation frame of the page is one frame.
+    if (!config.script.empty()) {
+      g_Script = std::make_unique<ScriptedGame>(config);
+      emscripten_set_main_loop_arg(&RunFrame<ScriptedGame>, g_Script.get(), 0, false);
+    } else {
+      g_Game = std::make_unique<BrowserGame>(config);
+      emscripten_set_main_loop_arg(&RunFrame<BrowserGame>, g_Game.get(), 0, false);
+    }
+  } catch (const std::exception& e) {
+    platform::Log::Error(fmt::format("cannot start: {}", e.what()));
+    BrowserPage::Failed(e.what());
+    return 1;
+  }
+  return 0;
+}
