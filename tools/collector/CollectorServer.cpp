@@ -5,12 +5,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <stdexcept>
 
+#include "collector/StaticFiles.h"
 #include "collector/Token.h"
 
 namespace collector {
@@ -20,6 +22,23 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* SessionPath = R"(/session/([^/]*)/([^/]*))";
+constexpr const char* AnyPath = R"([\s\S]*)";
+
+// The analytics' own paths: never a file, and the only ones CORS opens to other origins.
+bool IsApiPath(const std::string& path) {
+  return path == "/event" || path.starts_with("/session/") || path.starts_with("/actuator/");
+}
+
+// Repeated fields mean what one field holding their values joined by commas does.
+std::string Joined(const httplib::Request& req, const char* name) {
+  std::string joined;
+  auto [begin, end] = req.headers.equal_range(name);
+  for (auto it = begin; it != end; ++it) {
+    if (!joined.empty()) joined += ", ";
+    joined += it->second;
+  }
+  return joined;
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -41,7 +60,12 @@ struct Listener : httplib::Server {
 }  // namespace
 
 CollectorServer::CollectorServer(const ServerConfig& config, Storage& storage)
-    : m_Config(config), m_Storage(storage), m_Limiter(config.rate, config.burst), m_Server(std::make_unique<Listener>()) {
+    : m_Config(config),
+      m_Storage(storage),
+      m_Limiter(config.rate, config.burst),
+      m_Cors(config.corsOrigins),
+      m_Files(config.webDir.empty() ? nullptr : std::make_unique<StaticFiles>(config.webDir)),
+      m_Server(std::make_unique<Listener>()) {
   m_Server->set_payload_max_length(m_Config.bodyLimit);
   // A stop waits for kept-alive connections, so they are not kept long.
   m_Server->set_keep_alive_timeout(2);
@@ -84,6 +108,36 @@ void CollectorServer::Session(const std::string& game, const std::string& versio
   Answer(res, 200, {{"token", token}});
 }
 
+void CollectorServer::ServeFile(const httplib::Request& req, httplib::Response& res) const {
+  // The analytics' paths keep the answer they had without files: not found.
+  if (IsApiPath(req.path)) {
+    res.status = 404;
+    return;
+  }
+  // httplib would cut the content to a requested Range yet keep the 200; ranges are not offered.
+  const_cast<httplib::Request&>(req).ranges.clear();
+  std::string acceptEncoding = Joined(req, "Accept-Encoding");
+  std::string ifNoneMatch = Joined(req, "If-None-Match");
+  StaticAnswer answer = m_Files->Answer({req.method, req.target, acceptEncoding, ifNoneMatch});
+  res.status = answer.status;
+  for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+  if (!answer.body.empty()) return res.set_content(answer.body, answer.contentType);
+  if (answer.contentType.empty()) return;  // a 304
+  if (req.method == "HEAD" || answer.contentLength == 0) {
+    res.set_header("Content-Type", answer.contentType);
+    res.set_header("Content-Length", std::to_string(answer.contentLength));
+    return;
+  }
+  // Streamed, not set as the body: httplib would compress a text body once more.
+  res.set_content_provider(answer.contentLength, answer.contentType,
+                           [file = answer.file](size_t offset, size_t length, httplib::DataSink& sink) {
+                             char buffer[64 * 1024];
+                             ssize_t n = file->ReadAt(offset, buffer, std::min(length, sizeof buffer));
+                             // A file cut short meanwhile ends the answer early rather than pad it.
+                             return n > 0 && sink.write(buffer, static_cast<size_t>(n));
+                           });
+}
+
 void CollectorServer::Routes() {
   m_Server->Get("/actuator/health", [this](const httplib::Request&, httplib::Response& res) {
     bool up = m_Storage.Healthy();
@@ -122,6 +176,37 @@ void CollectorServer::Routes() {
     m_Storage.StoreEvents(*owner, session, NowMs(), batch.events);
     Answer(res, 200, {{"stored", batch.events.size()}});
   });
+
+  m_Server->Options(AnyPath, [this](const httplib::Request& req, httplib::Response& res) {
+    if (IsApiPath(req.path)) {
+      res.status = 204;
+      for (const auto& [name, value] : m_Cors.ForPreflight(req.get_header_value("Origin"))) res.set_header(name, value);
+    } else if (m_Files) {
+      ServeFile(req, res);
+    } else {
+      res.status = 404;
+    }
+  });
+  // Every analytics answer says which origins may read it, refusals and failures too, so that a
+  // game on another origin learns why it was refused.
+  m_Server->set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (IsApiPath(req.path) && req.method != "OPTIONS") {
+      for (const auto& [name, value] : m_Cors.ForAnswer(req.get_header_value("Origin"))) res.set_header(name, value);
+    }
+    // httplib gives every empty answer a length of 0, which a 204 must not carry nor a 304 claim.
+    if (res.status == 204 || res.status == 304) res.headers.erase("Content-Length");
+  });
+
+  // Registered after the analytics' routes, which are matched first; every method, so that the
+  // others are answered 405 rather than 404.
+  if (m_Files) {
+    auto serve = [this](const httplib::Request& req, httplib::Response& res) { ServeFile(req, res); };
+    m_Server->Get(AnyPath, serve);
+    m_Server->Post(AnyPath, serve);
+    m_Server->Put(AnyPath, serve);
+    m_Server->Delete(AnyPath, serve);
+    m_Server->Patch(AnyPath, serve);
+  }
 
   // A failing database answers 503 and is logged; neither names a token.
   m_Server->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {

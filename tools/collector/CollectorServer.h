@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "collector/CorsPolicy.h"
 #include "collector/RateLimiter.h"
 #include "collector/Storage.h"
 #include "collector/Validation.h"
@@ -15,6 +17,8 @@ struct Response;
 
 namespace collector {
 
+class StaticFiles;
+
 struct ServerConfig {
   std::string host = "127.0.0.1";
   int port = 8088;  // 0: any free port
@@ -22,11 +26,16 @@ struct ServerConfig {
   double rate = 100;  // requests a second per token
   double burst = 200;
   EventLimits limits;
+  std::string webDir;                    // a folder served on every other path; "" for none
+  std::vector<std::string> corsOrigins;  // web origins that may read the answers; none: any
 };
 
-/// The collector's HTTP front: sessions, events and health over `storage`, which it does not own.
+/// The collector's HTTP front: sessions, events and health over `storage`, which it does not own,
+/// and with a `webDir` the files of a web build of the game on the same origin.
 class CollectorServer {
  public:
+  /// Throws std::runtime_error for a `webDir` that is not a folder holding an index.html, and
+  /// std::invalid_argument for a malformed CORS origin.
   CollectorServer(const ServerConfig& config, Storage& storage);
   ~CollectorServer();
   CollectorServer(const CollectorServer&) = delete;
@@ -43,10 +52,13 @@ class CollectorServer {
  private:
   void Routes();
   void Session(const std::string& game, const std::string& version, const httplib::Request& req, httplib::Response& res);
+  void ServeFile(const httplib::Request& req, httplib::Response& res) const;
 
   ServerConfig m_Config;
   Storage& m_Storage;
   RateLimiter m_Limiter;
+  CorsPolicy m_Cors;
+  std::unique_ptr<StaticFiles> m_Files;  // null without a webDir
   std::unique_ptr<httplib::Server> m_Server;
 };
 

@@ -14,6 +14,7 @@
 #include "collector/PostgresStorage.h"
 #include "collector/Report.h"
 #include "collector/SqliteStorage.h"
+#include "collector/StaticFiles.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int Serve(const collector::ServerConfig& config, const std::string& db) {
   int port = server.Bind();
   std::fprintf(stderr, "rollhop-collector: listening on %s:%d, database %s\n", config.host.c_str(), port,
                collector::RedactedUri(db).c_str());
+  if (!config.webDir.empty()) std::fprintf(stderr, "rollhop-collector: serving the files of %s\n", config.webDir.c_str());
 
   std::atomic<bool> signalled = false;
   std::atomic<bool> finished = false;
@@ -74,6 +76,22 @@ int Report(const std::string& db, const std::string& out) {
   return 0;
 }
 
+// A check run while the command line is read, before a database is opened or created: what
+// `make` throws for the value is the message.
+template <typename Make>
+CLI::Validator Makes(Make make, const char* what) {
+  return CLI::Validator(
+      [make](std::string& value) -> std::string {
+        try {
+          make(value);
+          return "";
+        } catch (const std::exception& e) {
+          return e.what();
+        }
+      },
+      what);
+}
+
 }  // namespace
 
 constexpr const char* DbHelp = "SQLite database file, or postgresql://user:password@host/database";
@@ -86,6 +104,12 @@ int main(int argc, char** argv) {
   app.add_option("--host", config.host, "address to listen on")->capture_default_str();
   app.add_option("--db", db, DbHelp)->capture_default_str();
   app.add_option("--body-limit", config.bodyLimit, "largest request body in bytes")->capture_default_str()->check(CLI::PositiveNumber);
+  app.add_option("--web", config.webDir, "folder of the web build to serve on the other paths")
+      ->check(Makes([](const std::string& dir) { collector::StaticFiles{dir}; }, "DIR"));
+  app.add_option("--cors-origin", config.corsOrigins, "origin allowed to call the analytics from a browser; repeatable, * for any (the default)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->check(Makes([](const std::string& origin) { collector::CorsPolicy{{origin}}; }, "ORIGIN"));
   double rate = config.rate;
   app.add_option("--rate", rate, "event requests a second per token; bursts of twice as many")->capture_default_str()->check(CLI::PositiveNumber);
 

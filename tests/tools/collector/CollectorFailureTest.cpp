@@ -39,4 +39,20 @@ TEST(CollectorFailures, AFailingDatabaseIsNeverAnsweredAsSuccess) {
   EXPECT_EQ(health->status, 503);
 }
 
+// A game on another origin must be able to read that the collector failed, not only that it did well.
+TEST(CollectorFailures, FailuresStillSayWhoMayReadThem) {
+  collector::ServerConfig config;
+  config.corsOrigins = {"https://game.example"};
+  collector_testing::RunningCollector collector(config, std::make_unique<FailingStorage>());
+  auto client = collector.Client();
+  httplib::Headers from{{"Origin", "https://game.example"}};
+  auto session = client.Post("/session/rollhop/1.0", from, "", "application/json");
+  auto health = client.Get("/actuator/health", from);
+  for (const auto& res : {&session, &health}) {
+    ASSERT_TRUE(*res);
+    EXPECT_EQ((*res)->status, 503);
+    EXPECT_EQ((*res)->get_header_value("Access-Control-Allow-Origin"), "https://game.example");
+  }
+}
+
 }  // namespace
