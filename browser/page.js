@@ -22,6 +22,7 @@
     config.script = params.get('script');
     config.level = Number(params.get('level') || 0);
     config.stepsPerFrame = Number(params.get('steps') || 1);
+    config.store = params.get('store') || 'fresh';
   }
 
   var canvas = document.getElementById('canvas');
@@ -30,14 +31,13 @@
   window.Module = {
     canvas: canvas,
     rollhopConfig: config,
-    // SDL keeps keyboard input on the canvas, not the whole page.
-    keyboardListeningElement: canvas,
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) document.querySelector('#loading .bar i').style.width = (100 * m[1] / m[2]) + '%';
     },
     onRollhopFirstFrame: function () {
       started = true;
+      canvas.focus({preventScroll: true});  // the keys are the game's
       shown('loading', false);
       updateInsets();
       updateCovered();

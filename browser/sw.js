@@ -9,13 +9,22 @@ self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     // Fresh from the server, never from the browser's HTTP cache: the files must be this build's.
     return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: 'reload'}); }));
-  }).then(function () { return self.skipWaiting(); }));
+  }).then(function () {
+    return self.skipWaiting();
+  }, function (error) {
+    // Half a copy is no copy: the previous build's stays in use.
+    return caches.delete(CACHE).then(function () { throw error; });
+  }));
 });
 
+// The previous builds' copies go once this one is whole.
 self.addEventListener('activate', function (event) {
-  event.waitUntil(caches.keys().then(function (names) {
-    return Promise.all(names.filter(function (n) { return n.indexOf('rollhop-') === 0 && n !== CACHE; })
-      .map(function (n) { return caches.delete(n); }));
+  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.keys(); }).then(function (held) {
+    if (held.length < FILES.length) return;
+    return caches.keys().then(function (names) {
+      return Promise.all(names.filter(function (n) { return n.indexOf('rollhop-') === 0 && n !== CACHE; })
+        .map(function (n) { return caches.delete(n); }));
+    });
   }).then(function () { return self.clients.claim(); }));
 });
 

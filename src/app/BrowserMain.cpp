@@ -5,10 +5,13 @@
 #include <emscripten.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -18,6 +21,7 @@
 #include "app/GameRegistry.h"
 #include "app/PlayScript.h"
 #include "app/WindowHost.h"
+#include "game/flow/StateGraphManager.h"
 #include "game/progress/LevelCatalogue.h"
 #include "game/progress/RunRecorder.h"
 #include "platform/ads/MakeAdsProvider.h"
@@ -28,6 +32,7 @@
 #include "platform/core/PersistentFiles.h"
 #include "platform/core/Random.h"
 #include "platform/data/FieldOverrides.h"
+#include "platform/graph/StateMachine.h"
 #include "platform/json/Json.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -59,6 +64,14 @@ void ApplyAddresses(const PageConfig& config) {
   }
 }
 
+// The page hears of every state the game's flow enters (the tests wait on them).
+int FollowStates() {
+  return platform::StateMachine::ObserveEntries([](const platform::StateMachine& machine, const platform::GraphState& state) {
+    auto* bridge = game::components::StateGraphManager::InstanceOrNull();
+    if (bridge && bridge->StateMachineObject() == &machine) BrowserPage::StateEntered(state.name);
+  });
+}
+
 // The game as a player has it.
 class BrowserGame {
  public:
@@ -73,6 +86,7 @@ class BrowserGame {
     m_Audio = platform::AudioSystem::Start(m_Engine, true);
     game::LevelCatalogue::LoadDefault();
     m_Engine.LoadSceneNow("Menu");
+    m_Observer = FollowStates();
     m_Engine.Tapped().Connect([this](const platform::TapEvent& tap) {
       auto [from, to] = m_Engine.TapWindow();
       BrowserPage::TapActed(tap.time, from, to, m_Engine.GetClock().Now());
@@ -83,6 +97,8 @@ class BrowserGame {
     m_Window = WindowSession::Open(m_Engine, std::move(options), why);
     if (!m_Window) throw std::runtime_error(fmt::format("no canvas to draw on: {}", why));
   }
+
+  ~BrowserGame() { platform::StateMachine::StopObserving(m_Observer); }
 
   void SetCovered(bool covered) { m_Window->SetCovered(covered); }
 
@@ -98,6 +114,7 @@ class BrowserGame {
   platform::Engine m_Engine;
   std::unique_ptr<platform::AudioSystem> m_Audio;
   std::unique_ptr<WindowSession> m_Window;
+  int m_Observer = 0;
 };
 
 // A script played on the virtual clock, drawn each frame: what `rollhop play --script` does
@@ -108,7 +125,8 @@ class ScriptedGame {
       : m_Engine(std::make_unique<platform::VirtualClock>()), m_StepsPerFrame(config.stepsPerFrame) {
     m_Engine.SetDataDir(DataDir);
     platform::Random::Seed(0);
-    platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
+    if (config.lastingStore) platform::Store::SetCurrent(platform::BrowserStore::Open());
+    else platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
     platform::WebRequests::SetOffline(true);
     platform::ads::AdsProvider::SetCurrent(platform::ads::MakeAdsProvider(config.ads));
     std::vector<ScriptStep> steps = ParseScript(config.script, "the page's script");
@@ -117,6 +135,7 @@ class ScriptedGame {
     m_Window = platform::Window::Open(open, why);
     if (!m_Window) throw std::runtime_error(fmt::format("no canvas to draw on: {}", why));
     m_Renderer = std::make_unique<platform::SceneRenderer>(m_Window->GetGraphics());
+    m_Observer = FollowStates();
     m_Session = std::make_unique<FlowSession>(m_Engine);
     m_Session->OpenMenu(config.level, game::GameMode::Regular);
     m_Runner = std::make_unique<ScriptRunner>(*m_Session, std::move(steps), m_Output, [this](const std::string& name) {
@@ -124,6 +143,8 @@ class ScriptedGame {
       BrowserPage::ScriptShot(name);
     });
   }
+
+  ~ScriptedGame() { platform::StateMachine::StopObserving(m_Observer); }
 
   bool Frame() {
     m_Window->PollEvents();  // the script plays, not the player
@@ -159,6 +180,7 @@ class ScriptedGame {
   std::unique_ptr<ScriptRunner> m_Runner;
   std::string m_Shot;
   bool m_FirstShown = false;
+  int m_Observer = 0;
 };
 
 std::unique_ptr<BrowserGame> g_Game;
@@ -169,7 +191,8 @@ void RunFrame(void* game) {
   try {
     if (static_cast<Game*>(game)->Frame()) return;
     emscripten_cancel_main_loop();
-    BrowserPage::Ended();
+    // A script that is over leaves its last frame on screen; the game that quit says goodbye.
+    if constexpr (std::is_same_v<Game, BrowserGame>) BrowserPage::Ended();
   } catch (const std::exception& e) {
     emscripten_cancel_main_loop();
     platform::Log::Error(fmt::format("the game stopped: {}", e.what()));
@@ -205,6 +228,18 @@ EMSCRIPTEN_KEEPALIVE void rollhop_set_covered(int covered) {
 // The screen's insets (notch, rounded corners, the home bar), in canvas pixels.
 EMSCRIPTEN_KEEPALIVE void rollhop_set_safe_insets(float left, float top, float right, float bottom) {
   platform::Canvas::SetSafeInsets({left, top, right, bottom});
+}
+
+// What the game's store holds under a key, as JSON ({"int": n}, {"text": "..."} or null), for
+// the page's tests; the caller frees it.
+EMSCRIPTEN_KEEPALIVE char* rollhop_store_get(const char* key) {
+  platform::Json value;
+  if (auto i = platform::Store::Current().GetInt(key)) value = {{"int", *i}};
+  else if (auto t = platform::Store::Current().GetString(key)) value = {{"text", *t}};
+  std::string text = value.dump();
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
 }
 
 // The page is going away (closed, navigated from, frozen): what waits to be kept is kept now.

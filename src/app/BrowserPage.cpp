@@ -23,6 +23,8 @@ EM_JS(void, rollhop_page_report, (const char* kind, const char* text, double a, 
   if (what == "first-frame") {
     page.firstFrameAt = performance.now();
     if (Module.onRollhopFirstFrame) Module.onRollhopFirstFrame();
+  } else if (what == "state") {
+    page.state = UTF8ToString(text);
   } else if (what == "frame") {
     page.frames.push(a);
     if (page.frames.length > 3600) page.frames.splice(0, 1800);
@@ -80,6 +82,7 @@ PageConfig BrowserPage::Config() {
   out.script = Setting<std::string>(config, "script", "");
   out.level = Setting<int>(config, "level", 0);
   out.stepsPerFrame = Setting<int>(config, "stepsPerFrame", 1);
+  out.lastingStore = Setting<std::string>(config, "store", "fresh") == "lasting";
   if (out.stepsPerFrame < 1 || out.stepsPerFrame > 1000)
     throw std::invalid_argument(fmt::format("the page's setting 'stepsPerFrame' must be 1 to 1000, not {}", out.stepsPerFrame));
   if (out.level < 0) throw std::invalid_argument(fmt::format("the page's setting 'level' must be 1 or more, not {}", out.level));
@@ -87,6 +90,7 @@ PageConfig BrowserPage::Config() {
 }
 
 void BrowserPage::FirstFrameShown() { Report("first-frame"); }
+void BrowserPage::StateEntered(const std::string& name) { Report("state", name); }
 void BrowserPage::FrameTook(double milliseconds) { Report("frame", {}, milliseconds); }
 void BrowserPage::TapActed(double tapTime, double stepStart, double stepEnd, double clockNow) {
   Report("tap", {}, tapTime, stepStart, stepEnd, clockNow);

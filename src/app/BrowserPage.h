@@ -19,6 +19,8 @@ struct PageConfig {
   std::string script;
   int level = 0;
   int stepsPerFrame = 1;
+  /// Whether the scripted session plays with the page's lasting store rather than a fresh one.
+  bool lastingStore = false;
 };
 
 /// The page's side of the game: its settings, and what the game reports back to it (read by
@@ -29,6 +31,8 @@ class BrowserPage {
   static PageConfig Config();
 
   static void FirstFrameShown();
+  /// The game's flow entered a state.
+  static void StateEntered(const std::string& name);
   /// The CPU milliseconds of one frame of the game (its tick and its drawing).
   static void FrameTook(double milliseconds);
   /// A tap as the engine dealt with it: its moment and the stretch of time of the physics step

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/EventTimes.h"
+
 namespace platform {
 
 std::unique_ptr<Window> Window::Open(const Options& options, std::string& why) {
@@ -9,6 +11,8 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& why) {
   // A tap is a tap: touch screens do not also send mouse presses.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // In a page, keys belong to the game's canvas: a text field of the page keeps its own.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     why = SDL_GetError();
     return nullptr;
@@ -29,6 +33,7 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& why) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w, 320, 240);
+  EventTimes::Install();
   // SDL starts with text input on; it belongs to a field being typed in (it raises a phone's
   // keyboard and an input method's window).
   SDL_StopTextInput();

@@ -1,21 +1,13 @@
 #include "platform/ui/InputField.h"
 
-#include <SDL.h>
-
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/SystemKeyboard.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 
 namespace platform {
 namespace {
-
-// The system's text input raises a phone's keyboard; without video there is none to start.
-void SystemTextInput(bool on) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  if (on) SDL_StartTextInput();
-  else SDL_StopTextInput();
-}
 
 size_t Utf8Length(std::string_view s) {
   size_t n = 0;
@@ -44,7 +36,7 @@ bool InputField::IsFocused() const { return UiInput::Focused() == this; }
 void InputField::OnPointerDown(const PointerEvent&) {
   if (IsFocused()) return;
   UiInput::SetFocused(this);
-  SystemTextInput(true);
+  SystemKeyboard::Show(digitsOnly);
 }
 
 void InputField::Type(std::string_view characters) {
@@ -73,7 +65,7 @@ void InputField::Backspace() {
 void InputField::EndEdit() {
   if (!IsFocused()) return;
   UiInput::SetFocused(nullptr);
-  SystemTextInput(false);
+  SystemKeyboard::Hide();
 }
 
 void InputField::Start() { Update(); }
