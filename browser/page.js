@@ -9,16 +9,21 @@
   var exported = function (name) { return Module['_' + name]; };
 
   // The game's settings. The collector serves the game, so by default the analytics go back
-  // where the page came from; ?collector=URL sends them elsewhere (that server must allow CORS).
+  // where the page came from; a studio serving the page elsewhere names its collector in the
+  // page (<meta name="rollhop-collector" content="https://...">; that server must allow CORS).
+  // Never from the address: a link could then send a player's token to anyone.
+  var named = document.querySelector('meta[name=rollhop-collector]');
   var config = {
-    collector: params.get('collector') || location.origin,
+    collector: (named && named.content) || location.origin,
     probe: new URL('index.html?probe', page).href,
     probeMarker: 'rollhop-web-page',
     ads: params.get('ads') || 'normal',
     offline: params.has('offline'),
   };
-  // Test pages only: a script of steps played on the game's own clock.
-  if (params.has('script')) {
+  // Test pages only, served from this machine: a script of steps played on the game's own clock
+  // (a link elsewhere cannot play a player's game for them).
+  var loopback = /^(127\.\d+\.\d+\.\d+|localhost|\[::1\])$/.test(location.hostname);
+  if (params.has('script') && loopback) {
     config.script = params.get('script');
     config.level = Number(params.get('level') || 0);
     config.stepsPerFrame = Number(params.get('steps') || 1);
@@ -27,6 +32,25 @@
 
   var canvas = document.getElementById('canvas');
   var started = false;
+
+  // Browsers let a page play sound only after a gesture, and count a finger's lift, not its
+  // landing: every audio context the game makes is resumed on the first touch, click or key
+  // (and after the system suspended it).
+  var audioContexts = [];
+  var NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    var Tracked = function (options) {
+      var context = new NativeAudioContext(options);
+      audioContexts.push(context);
+      return context;
+    };
+    Tracked.prototype = NativeAudioContext.prototype;
+    window.AudioContext = window.webkitAudioContext = Tracked;
+  }
+  var resumeAudio = function () {
+    audioContexts.forEach(function (c) { if (c.state !== 'running' && c.state !== 'closed') c.resume().catch(function () {}); });
+  };
+  ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) { addEventListener(type, resumeAudio, true); });
 
   window.Module = {
     canvas: canvas,
@@ -49,6 +73,7 @@
       shown('failed', true);
     },
     onAbort: function (why) { Module.onRollhopFailed(String(why)); },
+    rollhopAudioStates: function () { return audioContexts.map(function (c) { return c.state; }); },
   };
   if (typeof WebAssembly !== 'object') {
     addEventListener('DOMContentLoaded', function () {

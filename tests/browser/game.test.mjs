@@ -31,7 +31,7 @@ let browser;
 before(async () => {
   fs.mkdirSync(out, { recursive: true });
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
+                '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'];
   browser = await chromium.launch({ executablePath: process.env.ROLLHOP_CHROMIUM || findChromium(), headless: true, args });
 });
 
@@ -128,6 +128,7 @@ test('a cold visit shows the menu, small and fast, and a touch starts level 1', 
   await page.touchscreen.tap(...at(page, 0.5, 0.9));  // anywhere that is not a button
   await waitForState(page, 'Tutorial');
   await page.waitForTimeout(500);
+  assert.deepEqual(await page.evaluate(() => Module.rollhopAudioStates()), ['running']);  // the sound is on
   await shot(page, 'tutorial-844x390.png');
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -162,6 +163,16 @@ test('a second visit with no network starts and plays from the offline copy', as
   const { context, page } = await phone();
   await open(page);
   await offlineCopy(page);
+  // The synthesized sounds are kept too (IDBFS keeps /persist in IndexedDB "/persist").
+  await until(page, () => new Promise((resolve) => {
+    const request = indexedDB.open('/persist');
+    request.onsuccess = () => {
+      const keys = request.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => resolve(keys.result.filter((k) => k.startsWith('/persist/clips/') && k.endsWith('.clip')).length >= 8);
+      keys.onerror = () => resolve(false);
+    };
+    request.onerror = () => resolve(false);
+  }), null, 20000, 'the clip cache in the browser');
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.Module?.rollhop?.firstFrameAt, null, { timeout: 30000 });
