@@ -23,6 +23,7 @@
   // Test pages only, served from this machine: a script of steps played on the game's own clock
   // (a link elsewhere cannot play a player's game for them).
   var loopback = /^(127\.\d+\.\d+\.\d+|localhost|\[::1\])$/.test(location.hostname);
+  if (params.has('simulate') && loopback) config.simulate = true;
   if (params.has('script') && loopback) {
     config.script = params.get('script');
     config.level = Number(params.get('level') || 0);

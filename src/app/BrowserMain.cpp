@@ -19,7 +19,9 @@
 #include "app/BrowserPage.h"
 #include "app/FlowSession.h"
 #include "app/GameRegistry.h"
+#include "app/LevelHarness.h"
 #include "app/PlayScript.h"
+#include "app/RunReport.h"
 #include "app/WindowHost.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/progress/LevelCatalogue.h"
@@ -230,6 +232,22 @@ EMSCRIPTEN_KEEPALIVE void rollhop_set_safe_insets(float left, float top, float r
   platform::Canvas::SetSafeInsets({left, top, right, bottom});
 }
 
+// A level played headless through the flow, as `rollhop simulate LEVEL --taps T --mode M`
+// prints it (on a page opened with ?simulate); the caller frees the text.
+EMSCRIPTEN_KEEPALIVE char* rollhop_simulate(const char* level, const char* mode, const char* taps) {
+  std::string text;
+  try {
+    auto engine = app::MakeHeadlessEngine(app::DataDir);
+    app::RunSettings settings{level, mode, "exit", 60, std::nullopt};
+    text = app::PrintReport(app::SimulateLevel(*engine, app::ChooseLevel(level), settings, app::ParseTaps(taps)));
+  } catch (const std::exception& e) {
+    text = platform::Json{{"error", e.what()}}.dump();
+  }
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
 // What the game's store holds under a key, as JSON ({"int": n}, {"text": "..."} or null), for
 // the page's tests; the caller frees it.
 EMSCRIPTEN_KEEPALIVE char* rollhop_store_get(const char* key) {
@@ -257,7 +275,9 @@ int main() {
     RegisterGameComponents();
     ApplyAddresses(config);
     // The frame rate is the display's: each animation frame of the page is one frame.
-    if (!config.script.empty()) {
+    if (config.simulate) {
+      BrowserPage::SimulateReady();
+    } else if (!config.script.empty()) {
       g_Script = std::make_unique<ScriptedGame>(config);
       emscripten_set_main_loop_arg(&RunFrame<ScriptedGame>, g_Script.get(), 0, false);
     } else {

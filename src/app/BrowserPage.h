@@ -21,6 +21,8 @@ struct PageConfig {
   int stepsPerFrame = 1;
   /// Whether the scripted session plays with the page's lasting store rather than a fresh one.
   bool lastingStore = false;
+  /// Test pages only: no game, but levels played headless on request (rollhop_simulate).
+  bool simulate = false;
 };
 
 /// The page's side of the game: its settings, and what the game reports back to it (read by
@@ -48,6 +50,8 @@ class BrowserPage {
   /// A scripted session stopped at a screenshot step, until the page calls
   /// rollhop_script_resume.
   static void ScriptShot(const std::string& name);
+  /// The page may call rollhop_simulate now.
+  static void SimulateReady();
 };
 
 }  // namespace app

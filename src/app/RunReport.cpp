@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/FlowSession.h"
+#include "app/LevelHarness.h"
 #include "game/hero/HeroCheckpoint.h"
 #include "game/hero/HeroHit2dCollision.h"
 #include "game/hero/HeroPhysics.h"
@@ -27,6 +28,22 @@ constexpr int PathEverySteps = 5;  // 0.1 s at the default physics step
 }
 
 double RoundForReport(double v) { return std::round(v * 10000.0) / 10000.0; }
+
+ReportJson SimulateLevel(platform::Engine& engine, const LevelChoice& choice, const RunSettings& settings,
+                         const std::vector<double>& taps) {
+  FlowSession session(engine);
+  session.OpenMenu(choice, ParseMode(settings.mode));
+  session.StartLevel();
+  size_t nextTap = 0;
+  ReportJson report = PlayAndReport(session, engine, settings, [&] {
+    while (nextTap < taps.size() && taps[nextTap] <= session.PlaySeconds() + 1e-9) {
+      session.Tap();
+      ++nextTap;
+    }
+  });
+  report["taps"] = taps;
+  return report;
+}
 
 std::string PrintReport(const ReportJson& report) {
   std::string out = "{\n";

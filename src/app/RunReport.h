@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,12 @@ struct RunSettings {
 /// (to tap). The report's "taps" is null: the caller says what they were.
 ReportJson PlayAndReport(FlowSession& session, platform::Engine& engine, const RunSettings& settings,
                          const std::function<void()>& beforeStep);
+
+/// A level played headless through the whole flow with taps at seconds of play (each acting on
+/// the next physics step, as the player's do): what `rollhop simulate` prints. `choice` is the
+/// level and the levels it is played among; the report's "taps" are `taps`.
+ReportJson SimulateLevel(platform::Engine& engine, const struct LevelChoice& choice, const RunSettings& settings,
+                         const std::vector<double>& taps);
 
 /// One member per line, each value on its line: the path stays one line however long.
 std::string PrintReport(const ReportJson& report);

@@ -70,20 +70,8 @@ class SimulateCommand : public Subcommand {
 
  private:
   ReportJson Simulate(platform::Engine& engine, const std::vector<double>& taps) {
-    FlowSession session(engine);
-    LevelChoice choice = ChooseLevel(m_Level, m_Catalogue);
-    session.OpenMenu(choice, ParseMode(m_Mode));
-    session.StartLevel();
     RunSettings settings{m_Level, m_Mode, m_Until, m_MaxSeconds, std::nullopt};
-    size_t nextTap = 0;
-    // A tap acts on the next physics step, as the player's does.
-    ReportJson report = PlayAndReport(session, engine, settings, [&] {
-      while (nextTap < taps.size() && taps[nextTap] <= session.PlaySeconds() + 1e-9) {
-        session.Tap();
-        ++nextTap;
-      }
-    });
-    report["taps"] = taps;
+    ReportJson report = SimulateLevel(engine, ChooseLevel(m_Level, m_Catalogue), settings, taps);
     if (!m_Record.empty()) WriteReplay(m_Record, taps, m_Catalogue);
     return report;
   }

@@ -386,3 +386,28 @@ test("the menu's level field takes a phone's keyboard", async () => {
   assert.deepEqual(level, { int: 15 });
   await context.close();
 });
+
+test('every level plays the same in the browser as on the desktop, to the hero\'s path', async () => {
+  const { context, page } = await phone(sideways, 1);
+  await page.goto(base + '?simulate');
+  await page.waitForFunction(() => window.Module?.rollhop?.simulateReady || window.Module?.rollhop?.failure, null, { timeout: 30000 });
+  // Each level's recorded plans (physics steps of 0.02 s) from the level tools' record.
+  const verified = JSON.parse(fs.readFileSync(path.join(process.env.ROLLHOP_DATA_DIR, 'levels', 'verified.json'), 'utf8'));
+  const runs = [];
+  for (const [level, record] of Object.entries(verified)) {
+    for (const mode of ['regular', 'rewarded', 'hard']) {
+      if (record.modes[mode]) runs.push({ level, mode, taps: record.modes[mode].taps.map((s) => (s * 0.02).toFixed(2)).join(',') });
+    }
+  }
+  assert.ok(runs.length >= 60, `${runs.length} runs`);
+  let exits = 0;
+  for (const run of runs) {
+    const inBrowser = await page.evaluate((r) => Module.ccall('rollhop_simulate', 'string', ['string', 'string', 'string'],
+                                                             [r.level, r.mode, r.taps]), run);
+    const onDesktop = execFileSync(desktop, ['simulate', run.level, '--mode', run.mode, '--taps', run.taps], { encoding: 'utf8' });
+    assert.equal(inBrowser, onDesktop, `${run.level} ${run.mode}`);
+    exits += JSON.parse(onDesktop).reachedExit ? 1 : 0;
+  }
+  figures.levelsPlayedAlike = `${runs.length} runs, ${exits} to the exit`;
+  await context.close();
+});
