@@ -361,6 +361,16 @@ test('the back gesture and a hidden page pause the game', async () => {
   await waitForState(page, 'Pause', 5000);
   assert.equal(new URL(page.url()).pathname, new URL(base).pathname, 'back left the game');
   await shot(page, 'pause-844x390.png');
+  await page.goBack({ waitUntil: 'commit' }).catch(() => {});  // back again resumes
+  await waitForState(page, 'Play', 5000);
+  // A headless page is never hidden: the page's own event stands in for switching away, with
+  // the page saying it is hidden, as a phone's browser does.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitForState(page, 'Pause', 5000);
   await context.close();
 });
 
