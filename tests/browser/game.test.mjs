@@ -145,9 +145,11 @@ test('level 1 plays to its exit by its recorded taps, step for step as on the de
   await context.close();
 });
 
-test('a reload keeps the saved level and settings', async () => {
-  const { context, page } = await phone();
-  await playScript(page, 'switches.json', '&store=lasting');
+test('a closed tab and a reload keep the saved level and settings', async () => {
+  const { context, page: first } = await phone();
+  await playScript(first, 'switches.json', '&store=lasting');
+  await first.close();  // at once, as a player closing the tab
+  const page = await context.newPage();
   await playScript(page, 'level1.json', '&store=lasting');
   await open(page);  // the game itself, reading what the page kept
   assert.deepEqual(await storeValue(page, 'Level'), { int: 2 });
