@@ -37,14 +37,6 @@ class IconCommandTest : public ::testing::Test {
   ~IconCommandTest() override { fs::remove_all(dir); }
 
   int Run(const std::string& args) { return app_test::RunRollhop("icon", args, dir, out, err); }
-  std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  platform::PngImage Picture(const fs::path& file) {
-    std::string bytes = Bytes(file);
-    return platform::PngWriter::DecodeStored({bytes.begin(), bytes.end()});
-  }
   std::string Out(const std::string& name) { return " --out '" + (dir / name).string() + "'"; }
 
   fs::path dir;
@@ -54,8 +46,8 @@ class IconCommandTest : public ::testing::Test {
 TEST_F(IconCommandTest, TheHeroIsInTheMiddleOfTheSkyAndTheSameCommandGivesTheSameBytes) {
   ASSERT_EQ(Run("--size 64" + Out("a.png")), 0) << err;
   ASSERT_EQ(Run("--size 64" + Out("b.png")), 0) << err;
-  EXPECT_EQ(Bytes(dir / "a.png"), Bytes(dir / "b.png"));
-  platform::PngImage icon = Picture(dir / "a.png");
+  EXPECT_EQ(app_test::ReadFile(dir / "a.png"), app_test::ReadFile(dir / "b.png"));
+  platform::PngImage icon = app_test::ReadPicture(dir / "a.png");
   ASSERT_EQ(icon.width, 64);
   ASSERT_EQ(icon.height, 64);
   // The middle is the hero's face (warm: its stripe, rim and body), the corner the sky.
@@ -69,7 +61,7 @@ TEST_F(IconCommandTest, TheHeroIsInTheMiddleOfTheSkyAndTheSameCommandGivesTheSam
 TEST_F(IconCommandTest, MaskableKeepsTheHeroInsideTheSafeCircleOnAFullBleedBackground) {
   const int size = 128;
   ASSERT_EQ(Run("--size 128 --maskable" + Out("m.png")), 0) << err;
-  platform::PngImage icon = Picture(dir / "m.png");
+  platform::PngImage icon = app_test::ReadPicture(dir / "m.png");
   ASSERT_EQ(icon.width, size);
   int inside = 0;
   for (int y = 0; y < size; ++y)
@@ -110,7 +102,7 @@ TEST_F(IconCommandTest, TheIconIsDrawnFromTheDataFolder) {
   const std::string dataDir = " --data-dir '" + data.string() + "'";
 
   ASSERT_EQ(Run("--size 32" + dataDir + Out("red.png")), 0) << err;
-  Pixel corner = At(Picture(dir / "red.png"), 0, 0);
+  Pixel corner = At(app_test::ReadPicture(dir / "red.png"), 0, 0);
   EXPECT_GT(corner.r, corner.b + 100) << corner.r << "," << corner.g << "," << corner.b;
 
   std::ofstream(data / "materials" / "hero_regular.json") << R"({"layers": [{"shape": "blob"}]})";

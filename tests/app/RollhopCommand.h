@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/render/PngWriter.h"
+
 namespace app_test {
 
 /// The rollhop program built beside this test program.
@@ -20,6 +22,13 @@ inline std::filesystem::path Rollhop() {
 inline std::filesystem::path DocsDir() {
   const char* data = std::getenv("ROLLHOP_DATA_DIR");
   return std::filesystem::path(data ? data : "data") / ".." / "docs";
+}
+
+/// A picture the program wrote, as its PNG writer stores it.
+inline platform::PngImage ReadPicture(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  return platform::PngWriter::DecodeStored({bytes.begin(), bytes.end()});
 }
 
 inline std::string ReadFile(const std::filesystem::path& file) {

@@ -1,5 +1,6 @@
 #include "collector/StaticFiles.h"
 
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -8,24 +9,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include "collector/Text.h"
 
 namespace collector {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // Calls `each` with every piece of `text` between `separator`s.
 template <typename Each>
