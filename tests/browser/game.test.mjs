@@ -271,6 +271,24 @@ test('analytics from the browser land in the collector that serves it', async ()
   await context.close();
 });
 
+test('a page served from another origin sends its analytics to the collector it names (CORS)', async () => {
+  const count = () => Number(execFileSync('sqlite3', [collectorDb, 'SELECT count(*) FROM events'], { encoding: 'utf8' }).trim() || 0);
+  const before = count();
+  const { context, page } = await phone();
+  const refused = [];
+  page.on('console', (m) => { if (/CORS|Access-Control/.test(m.text())) refused.push(m.text()); });
+  await page.goto(env('ROLLHOP_ELSEWHERE_URL'));
+  await page.waitForFunction(() => window.Module?.rollhop?.firstFrameAt, null, { timeout: 30000 });
+  await waitForState(page, menu);
+  await page.touchscreen.tap(...at(page, 0.5, 0.9));
+  await waitForState(page, 'Tutorial');
+  const deadline = Date.now() + 40000;
+  while (count() <= before && Date.now() < deadline) await page.waitForTimeout(500);
+  assert.deepEqual(refused, []);
+  assert.ok(count() > before, 'no event crossed to the other origin\'s collector');
+  await context.close();
+});
+
 test('held upright, the phone is asked to turn, and the game waits', async () => {
   const { context, page } = await phone(upright);
   await open(page);
