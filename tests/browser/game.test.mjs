@@ -304,6 +304,10 @@ test('held upright, the phone is asked to turn, and the game waits', async () =>
   assert.ok(!(await page.isVisible('#turn')));
   await page.touchscreen.tap(...at(page, 0.5, 0.9));
   await waitForState(page, 'Tutorial');
+  await page.waitForTimeout(700);
+  await shot(page, 'tutorial-after-turning-844x390.png');  // drawn for the new shape, not stretched
+  const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(canvas, [844 * 3, 390 * 3]);
   await context.close();
 });
 
