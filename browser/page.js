@@ -118,8 +118,9 @@
     var style = getComputedStyle(document.getElementById('insets'));
     var ratio = canvas.width / Math.max(1, canvas.clientWidth);
     var px = function (v) { return (parseFloat(v) || 0) * ratio; };
-    exported('rollhop_set_safe_insets')(px(style.paddingLeft), px(style.paddingTop), px(style.paddingRight),
-                                        px(style.paddingBottom));
+    var insets = [px(style.paddingLeft), px(style.paddingTop), px(style.paddingRight), px(style.paddingBottom)];
+    exported('rollhop_set_safe_insets').apply(null, insets);
+    Module.rollhopInsets = insets;
   };
   addEventListener('resize', function () { setTimeout(updateInsets, 0); });
 

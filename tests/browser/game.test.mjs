@@ -289,6 +289,22 @@ test('a page served from another origin sends its analytics to the collector it 
   await context.close();
 });
 
+test("the interface keeps clear of the screen's notch and rounded corners", async () => {
+  const { context, page } = await phone();
+  // A phone with a notch on the left and a home bar: what env(safe-area-inset-*) would say.
+  await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+    const style = document.createElement('style');
+    style.textContent = '#insets { padding: 0 47px 21px 47px !important; }';
+    document.head.appendChild(style);
+  }));
+  await open(page);
+  await waitForState(page, menu);
+  await page.waitForTimeout(1500);
+  assert.deepEqual(await page.evaluate(() => Module.rollhopInsets), [47 * 3, 0, 47 * 3, 21 * 3]);
+  await shot(page, 'menu-safe-area-844x390.png');
+  await context.close();
+});
+
 test('held upright, the phone is asked to turn, and the game waits', async () => {
   const { context, page } = await phone(upright);
   await open(page);
