@@ -342,10 +342,12 @@ test('touches act on the physics step they fell in, and a level frame fits its b
   await waitForState(page, 'Play');
   const taps = await page.evaluate(() => Module.rollhop.taps.length);
   await page.evaluate(() => { window.touches = []; Module.rollhop.frames.length = 0; });
-  // Taps at every phase of a step, as a thumb makes them.
+  // Taps at every phase of a step, as a thumb makes them; each once the one before has acted,
+  // so that a busy machine cannot make two touches one.
   for (let i = 0; i < 24; ++i) {
     await page.touchscreen.tap(...at(page, 0.6, 0.5));
-    await page.waitForTimeout(90 + ((i * 37) % 70));
+    await page.waitForFunction((n) => Module.rollhop.taps.length > n, taps + i, { timeout: 5000, polling: 5 });
+    await page.waitForTimeout(30 + ((i * 37) % 70));
   }
   await page.waitForTimeout(3000);
   const result = await page.evaluate(() => ({ touches: window.touches, taps: Module.rollhop.taps }));
