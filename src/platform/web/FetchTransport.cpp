@@ -40,6 +40,8 @@ EM_JS(void, rollhop_fetch_start, (int id, const char* method, const char* url, c
   fetches.running.set(id, controller);
   var read = async function(response) {
     var parts = [], total = 0;
+    // A body nobody reads is let go, so that its connection is free again.
+    if (!keep && response.body) response.body.cancel().catch(function() {});
     if (keep && response.body) {
       var reader = response.body.getReader();
       for (;;) {
