@@ -24,6 +24,7 @@
   // (a link elsewhere cannot play a player's game for them).
   var loopback = /^(127\.\d+\.\d+\.\d+|localhost|\[::1\])$/.test(location.hostname);
   if (params.has('simulate') && loopback) config.simulate = true;
+  if (params.has('webcheck') && loopback) config.webCheck = page.href;
   if (params.has('script') && loopback) {
     config.script = params.get('script');
     config.level = Number(params.get('level') || 0);

@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "app/BrowserChecks.h"
 #include "app/BrowserPage.h"
 #include "app/FlowSession.h"
 #include "app/GameRegistry.h"
@@ -187,6 +188,7 @@ class ScriptedGame {
 
 std::unique_ptr<BrowserGame> g_Game;
 std::unique_ptr<ScriptedGame> g_Script;
+std::unique_ptr<BrowserChecks> g_Checks;
 
 template <class Game>
 void RunFrame(void* game) {
@@ -277,6 +279,9 @@ int main() {
     // The frame rate is the display's: each animation frame of the page is one frame.
     if (config.simulate) {
       BrowserPage::SimulateReady();
+    } else if (!config.webCheck.empty()) {
+      g_Checks = std::make_unique<BrowserChecks>(config.webCheck);
+      emscripten_set_main_loop_arg(&RunFrame<BrowserChecks>, g_Checks.get(), 0, false);
     } else if (!config.script.empty()) {
       g_Script = std::make_unique<ScriptedGame>(config);
       emscripten_set_main_loop_arg(&RunFrame<ScriptedGame>, g_Script.get(), 0, false);

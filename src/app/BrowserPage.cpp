@@ -41,6 +41,8 @@ EM_JS(void, rollhop_page_report, (const char* kind, const char* text, double a, 
     page.script.done = a != 0;
   } else if (what == "script-failure") {
     page.script.failure = UTF8ToString(text);
+  } else if (what == "checks") {
+    page.checks = JSON.parse(UTF8ToString(text));
   } else if (what == "simulate-ready") {
     page.simulateReady = true;
   } else if (what == "shot") {
@@ -86,6 +88,7 @@ PageConfig BrowserPage::Config() {
   out.stepsPerFrame = Setting<int>(config, "stepsPerFrame", 1);
   out.lastingStore = Setting<std::string>(config, "store", "fresh") == "lasting";
   out.simulate = Setting<bool>(config, "simulate", false);
+  out.webCheck = Setting<std::string>(config, "webCheck", "");
   if (out.stepsPerFrame < 1 || out.stepsPerFrame > 1000)
     throw std::invalid_argument(fmt::format("the page's setting 'stepsPerFrame' must be 1 to 1000, not {}", out.stepsPerFrame));
   if (out.level < 0) throw std::invalid_argument(fmt::format("the page's setting 'level' must be 1 or more, not {}", out.level));
@@ -108,5 +111,6 @@ void BrowserPage::ScriptProgress(const std::string& output, bool done, const std
 
 void BrowserPage::ScriptShot(const std::string& name) { Report("shot", name); }
 void BrowserPage::SimulateReady() { Report("simulate-ready"); }
+void BrowserPage::ChecksDone(const std::string& results) { Report("checks", results); }
 
 }  // namespace app

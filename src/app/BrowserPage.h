@@ -23,6 +23,8 @@ struct PageConfig {
   bool lastingStore = false;
   /// Test pages only: no game, but levels played headless on request (rollhop_simulate).
   bool simulate = false;
+  /// Test pages only: no game, but the web transport tried against this folder ('/' at the end).
+  std::string webCheck;
 };
 
 /// The page's side of the game: its settings, and what the game reports back to it (read by
@@ -52,6 +54,8 @@ class BrowserPage {
   static void ScriptShot(const std::string& name);
   /// The page may call rollhop_simulate now.
   static void SimulateReady();
+  /// The web transport's checks are over: their results, as a JSON list.
+  static void ChecksDone(const std::string& results);
 };
 
 }  // namespace app

@@ -305,6 +305,16 @@ test("the interface keeps clear of the screen's notch and rounded corners", asyn
   await context.close();
 });
 
+test("the browser's web transport ends every exchange as the desktop's does", async () => {
+  const { context, page } = await phone(sideways, 1);
+  await page.goto(base + '?webcheck');
+  const results = await page.waitForFunction(() => window.Module?.rollhop?.checks, null, { timeout: 60000 })
+    .then((h) => h.jsonValue());
+  for (const r of results) assert.ok(r.ok, JSON.stringify(r));
+  assert.equal(results.length, 9);
+  await context.close();
+});
+
 test('held upright, the phone is asked to turn, and the game waits', async () => {
   const { context, page } = await phone(upright);
   await open(page);
