@@ -30,6 +30,7 @@
     config.level = Number(params.get('level') || 0);
     config.stepsPerFrame = Number(params.get('steps') || 1);
     config.store = params.get('store') || 'fresh';
+    config.online = params.has('online');
   }
 
   var canvas = document.getElementById('canvas');

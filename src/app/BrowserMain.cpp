@@ -130,7 +130,7 @@ class ScriptedGame {
     platform::Random::Seed(0);
     if (config.lastingStore) platform::Store::SetCurrent(platform::BrowserStore::Open());
     else platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
-    platform::WebRequests::SetOffline(true);
+    platform::WebRequests::SetOffline(!config.online);
     platform::ads::AdsProvider::SetCurrent(platform::ads::MakeAdsProvider(config.ads));
     std::vector<ScriptStep> steps = ParseScript(config.script, "the page's script");
     std::string why;
@@ -145,6 +145,7 @@ class ScriptedGame {
       m_Shot = name;
       BrowserPage::ScriptShot(name);
     });
+    m_Runner->SetPicturesAfterTheFrame(true);
   }
 
   ~ScriptedGame() { platform::StateMachine::StopObserving(m_Observer); }

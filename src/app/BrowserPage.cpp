@@ -88,6 +88,7 @@ PageConfig BrowserPage::Config() {
   out.stepsPerFrame = Setting<int>(config, "stepsPerFrame", 1);
   out.lastingStore = Setting<std::string>(config, "store", "fresh") == "lasting";
   out.simulate = Setting<bool>(config, "simulate", false);
+  out.online = Setting<bool>(config, "online", false);
   out.webCheck = Setting<std::string>(config, "webCheck", "");
   if (out.stepsPerFrame < 1 || out.stepsPerFrame > 1000)
     throw std::invalid_argument(fmt::format("the page's setting 'stepsPerFrame' must be 1 to 1000, not {}", out.stepsPerFrame));

@@ -19,8 +19,10 @@ struct PageConfig {
   std::string script;
   int level = 0;
   int stepsPerFrame = 1;
-  /// Whether the scripted session plays with the page's lasting store rather than a fresh one.
+  /// Whether the scripted session plays with the page's lasting store rather than a fresh one,
+  /// and lets its connection probe reach the network (as `play --online`).
   bool lastingStore = false;
+  bool online = false;
   /// Test pages only: no game, but levels played headless on request (rollhop_simulate).
   bool simulate = false;
   /// Test pages only: no game, but the web transport tried against this folder ('/' at the end).

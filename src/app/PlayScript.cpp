@@ -137,7 +137,8 @@ bool ScriptRunner::Advance() {
     m_StepStarted = -1;
     // What a tap or a press sets off happens in the frame that follows; what was waited for
     // is on screen for a frame before the player can answer it.
-    if (kind != ScriptStep::Kind::Wait && kind != ScriptStep::Kind::AssertState && kind != ScriptStep::Kind::Screenshot)
+    if (kind != ScriptStep::Kind::Wait && kind != ScriptStep::Kind::AssertState &&
+        (kind != ScriptStep::Kind::Screenshot || m_PicturesAfterTheFrame))
       return true;
   }
   PrintEntries();

@@ -35,6 +35,10 @@ class ScriptRunner {
 
   ScriptRunner(FlowSession& session, std::vector<ScriptStep> steps, std::ostream& out, Shooter shoot);
 
+  /// For a host whose pictures are taken after the frame is drawn (a page): a screenshot step
+  /// then ends the frame, so that nothing after it happens before the picture.
+  void SetPicturesAfterTheFrame(bool after) { m_PicturesAfterTheFrame = after; }
+
   /// Does what falls to this frame; false once the script has ended, or failed (Failure).
   bool Advance();
   /// Prints the states entered since the last frame (the game may end before the next).
@@ -50,6 +54,7 @@ class ScriptRunner {
   std::vector<ScriptStep> m_Steps;
   std::ostream& m_Out;
   Shooter m_Shoot;
+  bool m_PicturesAfterTheFrame = false;
   size_t m_Next = 0;
   size_t m_Printed = 0;
   double m_StepStarted = -1;

@@ -145,6 +145,15 @@ test('level 1 plays to its exit by its recorded taps, step for step as on the de
   await context.close();
 });
 
+test('online, a stuck player is offered a rewarded test ad, drawn by the game, and is rewarded', async () => {
+  const { context, page } = await phone();
+  // Level 11 with no taps: the hero dies until the offer rises; the game's own page answers its
+  // connection probe, so the offer is the ad's and not "No connection".
+  const output = await playScript(page, 'rewarded.json', '&online&level=11');
+  assert.match(output, /RewardedWatched/);
+  await context.close();
+});
+
 test('a closed tab and a reload keep the saved level and settings', async () => {
   const { context, page: first } = await phone();
   await playScript(first, 'switches.json', '&store=lasting');

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -27,9 +28,24 @@ void CollectCharacters(const nlohmann::json& value, std::set<char32_t>& out) {
   }
 }
 
+// Characters the code writes itself: UTF-8 in its text and \uXXXX escapes.
+void CollectSourceCharacters(const std::string& text, std::set<char32_t>& out) {
+  for (size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) >= 0x80) {
+      out.insert(platform::DecodeUtf8(text, at));
+    } else if (text.compare(at, 2, "\\u") == 0 && at + 6 <= text.size() &&
+               text.find_first_not_of("0123456789abcdefABCDEF", at + 2) >= at + 6) {
+      out.insert(static_cast<char32_t>(std::stoul(text.substr(at + 2, 4), nullptr, 16)));
+      at += 6;
+    } else {
+      ++at;
+    }
+  }
+}
+
 // The fonts are a subset of DejaVu: a text of the game with a character outside it would show
-// a box in its place.
-TEST(Fonts, ShippedFacesHoldEveryCharacterOfTheGamesData) {
+// a box in its place, whether the data or the code writes it.
+TEST(Fonts, ShippedFacesHoldEveryCharacterTheGameWrites) {
   const char* data = std::getenv("ROLLHOP_DATA_DIR");
   ASSERT_NE(data, nullptr);
   std::set<char32_t> used;
@@ -38,6 +54,12 @@ TEST(Fonts, ShippedFacesHoldEveryCharacterOfTheGamesData) {
     std::ifstream in(entry.path());
     CollectCharacters(nlohmann::json::parse(in, nullptr, false), used);
   }
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(data) / ".." / "src")) {
+    if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+    std::ifstream in(entry.path());
+    CollectSourceCharacters(std::string(std::istreambuf_iterator<char>(in), {}), used);
+  }
+  ASSERT_TRUE(used.count(U'\u2605')) << "the test ads' stars were not found in the code";
   ASSERT_GT(used.size(), 60u);
   ASSERT_EQ(TTF_Init(), 0);
   for (const fs::path& face : {Fonts::Regular(), Fonts::Bold()}) {
