@@ -170,10 +170,18 @@ test('a closed tab and a reload keep the saved level and settings', async () => 
   await context.close();
 });
 
-test('a second visit with no network starts and plays from the offline copy', async () => {
+test('the page is installable, and a second visit with no network starts and plays from the offline copy', async () => {
   const { context, page } = await phone();
   await open(page);
   await offlineCopy(page);
+  // What Chromium asks of a page it offers to install: a manifest, icons, a service worker.
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  // A test's profile is an incognito one, which installs nothing; that is the browser's own rule.
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+  const { url, data } = await cdp.send('Page.getAppManifest');
+  assert.ok(url.endsWith('manifest.webmanifest'));
+  assert.equal(JSON.parse(data).orientation, 'landscape');
   // The synthesized sounds are kept too (IDBFS keeps /persist in IndexedDB "/persist").
   await until(page, () => new Promise((resolve) => {
     const request = indexedDB.open('/persist');
