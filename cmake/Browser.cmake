@@ -32,6 +32,13 @@ add_library(Threads::Threads ALIAS rollhop_browser_none)
 set(ROLLHOP_SQLITE "")
 set(ROLLHOP_BENCH OFF)
 
+# Release (-O3), not MinSizeRel: at -Os clang 14 builds a game whose headless runs all play the
+# first level (the browser test that compares every level with the desktop's finds it), though
+# -Os would send 0.12 MB less.
+if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  message(WARNING "the browser build is known to go wrong at -Os: use Release")
+endif()
+
 # C++ exceptions, and WebAssembly tail calls for the coroutines' symmetric transfer (a long
 # chain of synchronous awaits would otherwise grow the stack). libc++ 13 still calls the
 # coroutine types experimental.
