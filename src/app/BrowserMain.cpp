@@ -41,7 +41,6 @@
 #include "platform/render/Window.h"
 #include "platform/store/BrowserStore.h"
 #include "platform/ui/Canvas.h"
-#include "platform/store/MemoryStore.h"
 #include "platform/web/WebRequest.h"
 
 namespace app {
@@ -51,6 +50,13 @@ namespace {
 constexpr const char* DataDir = "/data";
 
 using Clock = std::chrono::steady_clock;
+
+// A text in memory the page's caller frees, as the page's bridges hand texts out.
+char* ForThePage(const std::string& text) {
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
 
 double MillisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -124,12 +130,10 @@ class BrowserGame {
 // headless, step for step, so that both print the same states at the same times.
 class ScriptedGame {
  public:
+  // The engine `play` plays its scripts on, with the test ads and the choices `play` takes.
   explicit ScriptedGame(const PageConfig& config)
-      : m_Engine(std::make_unique<platform::VirtualClock>()), m_StepsPerFrame(config.stepsPerFrame) {
-    m_Engine.SetDataDir(DataDir);
-    platform::Random::Seed(0);
+      : m_Engine(MakeHeadlessEngine(DataDir)), m_StepsPerFrame(config.stepsPerFrame) {
     if (config.lastingStore) platform::Store::SetCurrent(platform::BrowserStore::Open());
-    else platform::Store::SetCurrent(std::make_unique<platform::MemoryStore>());
     platform::WebRequests::SetOffline(!config.online);
     platform::ads::AdsProvider::SetCurrent(platform::ads::MakeAdsProvider(config.ads));
     std::vector<ScriptStep> steps = ParseScript(config.script, "the page's script");
@@ -139,7 +143,7 @@ class ScriptedGame {
     if (!m_Window) throw std::runtime_error(fmt::format("no canvas to draw on: {}", why));
     m_Renderer = std::make_unique<platform::SceneRenderer>(m_Window->GetGraphics());
     m_Observer = FollowStates();
-    m_Session = std::make_unique<FlowSession>(m_Engine);
+    m_Session = std::make_unique<FlowSession>(*m_Engine);
     m_Session->OpenMenu(config.level, game::GameMode::Regular);
     m_Runner = std::make_unique<ScriptRunner>(*m_Session, std::move(steps), m_Output, [this](const std::string& name) {
       m_Shot = name;
@@ -155,7 +159,7 @@ class ScriptedGame {
     bool going = true;
     if (m_Shot.empty()) {
       for (int i = 0; i < m_StepsPerFrame; ++i) {
-        if (!m_Runner->Advance() || m_Engine.QuitRequested()) {
+        if (!m_Runner->Advance() || m_Engine->QuitRequested()) {
           going = false;
           break;
         }
@@ -163,20 +167,26 @@ class ScriptedGame {
         m_Session->Step();
       }
     }
-    m_Renderer->Draw(m_Engine);
+    m_Renderer->Draw(*m_Engine);
     m_Window->GetGraphics().Present();
     if (!m_FirstShown) BrowserPage::FirstFrameShown();
     m_FirstShown = true;
     if (!going) m_Runner->PrintEntries();
-    BrowserPage::ScriptProgress(m_Output.str(), !going, going ? std::string() : m_Runner->Failure().value_or(""));
+    // The page hears of the states entered, not every frame.
+    const std::string output = m_Output.str();
+    if (output.size() != m_Reported || !going) {
+      m_Reported = output.size();
+      BrowserPage::ScriptProgress(output, !going, going ? std::string() : m_Runner->Failure().value_or(""));
+    }
     return going;
   }
 
   void Resume() { m_Shot.clear(); }
 
  private:
-  platform::Engine m_Engine;
+  std::unique_ptr<platform::Engine> m_Engine;
   int m_StepsPerFrame;
+  size_t m_Reported = 0;
   std::unique_ptr<platform::Window> m_Window;
   std::unique_ptr<platform::SceneRenderer> m_Renderer;
   std::unique_ptr<FlowSession> m_Session;
@@ -246,9 +256,7 @@ EMSCRIPTEN_KEEPALIVE char* rollhop_simulate(const char* level, const char* mode,
   } catch (const std::exception& e) {
     text = platform::Json{{"error", e.what()}}.dump();
   }
-  char* out = static_cast<char*>(std::malloc(text.size() + 1));
-  std::memcpy(out, text.c_str(), text.size() + 1);
-  return out;
+  return app::ForThePage(text);
 }
 
 // What the game's store holds under a key, as JSON ({"int": n}, {"text": "..."} or null), for
@@ -258,9 +266,7 @@ EMSCRIPTEN_KEEPALIVE char* rollhop_store_get(const char* key) {
   if (auto i = platform::Store::Current().GetInt(key)) value = {{"int", *i}};
   else if (auto t = platform::Store::Current().GetString(key)) value = {{"text", *t}};
   std::string text = value.dump();
-  char* out = static_cast<char*>(std::malloc(text.size() + 1));
-  std::memcpy(out, text.c_str(), text.size() + 1);
-  return out;
+  return app::ForThePage(text);
 }
 
 // The page is going away (closed, navigated from, frozen): what waits to be kept is kept now.

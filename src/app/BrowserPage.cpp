@@ -12,10 +12,7 @@
 // clang-format off
 EM_JS(char*, rollhop_page_config, (), {
   var text = JSON.stringify(Module.rollhopConfig || {});
-  var size = lengthBytesUTF8(text) + 1;
-  var out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+  return allocateUTF8(text);
 });
 EM_JS(void, rollhop_page_report, (const char* kind, const char* text, double a, double b, double c, double d), {
   var page = Module.rollhop || (Module.rollhop = {frames: [], taps: [], script: {output: "", done: false}});

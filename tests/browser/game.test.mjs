@@ -113,6 +113,20 @@ const at = (page, x, y) => {
   return [Math.round(v.width * x), Math.round(v.height * y)];
 };
 
+// From the menu, a touch anywhere but on a button into level 1, whose tutorial opens.
+async function touchIntoLevel1(page) {
+  await page.touchscreen.tap(...at(page, 0.5, 0.9));
+  await waitForState(page, 'Tutorial');
+}
+
+// Events the collector that serves the page has stored, and waiting for more than `than`.
+const storedEvents = () => Number(execFileSync('sqlite3', [collectorDb, 'SELECT count(*) FROM events'], { encoding: 'utf8' }).trim() || 0);
+async function waitForEventsPast(page, than) {
+  // A batch goes out every few seconds.
+  const deadline = Date.now() + 40000;
+  while (storedEvents() <= than && Date.now() < deadline) await page.waitForTimeout(500);
+}
+
 test('a cold visit shows the menu, small and fast, and a touch starts level 1', async () => {
   const { context, page } = await phone();
   const firstFrame = await open(page);
@@ -125,8 +139,7 @@ test('a cold visit shows the menu, small and fast, and a touch starts level 1', 
   await waitForState(page, menu);
   await page.waitForTimeout(1500);  // the menu's opening animation
   await shot(page, 'menu-844x390.png');
-  await page.touchscreen.tap(...at(page, 0.5, 0.9));  // anywhere that is not a button
-  await waitForState(page, 'Tutorial');
+  await touchIntoLevel1(page);
   await page.waitForTimeout(500);
   assert.deepEqual(await page.evaluate(() => Module.rollhopAudioStates()), ['running']);  // the sound is on
   await shot(page, 'tutorial-844x390.png');
@@ -197,8 +210,7 @@ test('the page is installable, and a second visit with no network starts and pla
   await page.waitForFunction(() => window.Module?.rollhop?.firstFrameAt, null, { timeout: 30000 });
   figures.firstFrameOfflineRevisitMs = Math.round(await page.evaluate(() => Module.rollhop.firstFrameAt));
   await waitForState(page, menu);
-  await page.touchscreen.tap(...at(page, 0.5, 0.9));
-  await waitForState(page, 'Tutorial');
+  await touchIntoLevel1(page);
   await context.setOffline(false);
   // A warm revisit online, from the browser's own cache and the service worker.
   await page.reload();
@@ -272,37 +284,30 @@ test('a new build replaces the offline copy whole', async () => {
 });
 
 test('analytics from the browser land in the collector that serves it', async () => {
-  const count = () => Number(execFileSync('sqlite3', [collectorDb, 'SELECT count(*) FROM events'], { encoding: 'utf8' }).trim() || 0);
-  const before = count();
+  const before = storedEvents();
   const { context, page } = await phone();
   await open(page);
   await waitForState(page, menu);
-  await page.touchscreen.tap(...at(page, 0.5, 0.9));
-  await waitForState(page, 'Tutorial');
-  // A batch goes out every few seconds.
-  const deadline = Date.now() + 40000;
-  while (count() <= before && Date.now() < deadline) await page.waitForTimeout(500);
+  await touchIntoLevel1(page);
+  await waitForEventsPast(page, before);
   const names = execFileSync('sqlite3', [collectorDb, 'SELECT DISTINCT name FROM events'], { encoding: 'utf8' });
-  assert.ok(count() > before, 'no event reached the collector');
+  assert.ok(storedEvents() > before, 'no event reached the collector');
   assert.match(names, /start_game|load_level/);
   await context.close();
 });
 
 test('a page served from another origin sends its analytics to the collector it names (CORS)', async () => {
-  const count = () => Number(execFileSync('sqlite3', [collectorDb, 'SELECT count(*) FROM events'], { encoding: 'utf8' }).trim() || 0);
-  const before = count();
+  const before = storedEvents();
   const { context, page } = await phone();
   const refused = [];
   page.on('console', (m) => { if (/CORS|Access-Control/.test(m.text())) refused.push(m.text()); });
   await page.goto(env('ROLLHOP_ELSEWHERE_URL'));
   await page.waitForFunction(() => window.Module?.rollhop?.firstFrameAt, null, { timeout: 30000 });
   await waitForState(page, menu);
-  await page.touchscreen.tap(...at(page, 0.5, 0.9));
-  await waitForState(page, 'Tutorial');
-  const deadline = Date.now() + 40000;
-  while (count() <= before && Date.now() < deadline) await page.waitForTimeout(500);
+  await touchIntoLevel1(page);
+  await waitForEventsPast(page, before);
   assert.deepEqual(refused, []);
-  assert.ok(count() > before, 'no event crossed to the other origin\'s collector');
+  assert.ok(storedEvents() > before, 'no event crossed to the other origin\'s collector');
   await context.close();
 });
 
@@ -345,8 +350,7 @@ test('held upright, the phone is asked to turn, and the game waits', async () =>
   await page.setViewportSize(sideways);
   await page.waitForTimeout(300);
   assert.ok(!(await page.isVisible('#turn')));
-  await page.touchscreen.tap(...at(page, 0.5, 0.9));
-  await waitForState(page, 'Tutorial');
+  await touchIntoLevel1(page);
   await page.waitForTimeout(700);
   await shot(page, 'tutorial-after-turning-844x390.png');  // drawn for the new shape, not stretched
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
@@ -362,8 +366,7 @@ test('touches act on the physics step they fell in, and a level frame fits its b
     window.touches = [];
     addEventListener('touchstart', (e) => window.touches.push({ happened: e.timeStamp, handled: performance.now() }), { capture: true });
   });
-  await page.touchscreen.tap(...at(page, 0.5, 0.9));
-  await waitForState(page, 'Tutorial');
+  await touchIntoLevel1(page);
   await page.waitForTimeout(700);
   await page.touchscreen.tap(...at(page, 0.5, 0.7));  // "Got it"
   await waitForState(page, 'Play');
@@ -421,8 +424,7 @@ test('the back gesture and a hidden page pause the game', async () => {
   const { context, page } = await phone();
   await open(page);
   await waitForState(page, menu);
-  await page.touchscreen.tap(...at(page, 0.5, 0.9));
-  await waitForState(page, 'Tutorial');
+  await touchIntoLevel1(page);
   await page.waitForTimeout(700);
   await page.touchscreen.tap(...at(page, 0.5, 0.7));
   await waitForState(page, 'Play');

@@ -13,18 +13,12 @@
 // What the page read before the program started (BrowserStore.pre.js), as JSON; the caller frees it.
 EM_JS(char*, rollhop_store_entries, (), {
   var text = JSON.stringify(Module.rollhopStore ? Module.rollhopStore.entries : []);
-  var size = lengthBytesUTF8(text) + 1;
-  var out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+  return allocateUTF8(text);
 });
 // Why the database could not be opened; empty when it was.
 EM_JS(char*, rollhop_store_open_error, (), {
   var text = Module.rollhopStore ? (Module.rollhopStore.error || "") : "the page did not open the store";
-  var size = lengthBytesUTF8(text) + 1;
-  var out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+  return allocateUTF8(text);
 });
 // kind: 0 put int, 1 put text, 2 delete the key, 3 delete all.
 EM_JS(void, rollhop_store_write, (int kind, const char* key, int number, const char* text), {
@@ -53,10 +47,7 @@ EM_JS(char*, rollhop_store_take_failure, (), {
   var store = Module.rollhopStore;
   var text = store && store.failure ? store.failure : "";
   if (store) store.failure = null;
-  var size = lengthBytesUTF8(text) + 1;
-  var out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+  return allocateUTF8(text);
 });
 // clang-format on
 

@@ -89,10 +89,7 @@ EM_JS(void, rollhop_fetch_copy_body, (char* out), {
 EM_JS(char*, rollhop_fetch_text, (), {
   var c = Module.rollhopFetches.current;
   var text = c.error || c.statusText || "";
-  var size = lengthBytesUTF8(text) + 1;
-  var out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+  return allocateUTF8(text);
 });
 EM_JS(int, rollhop_browser_online, (), { return navigator.onLine ? 1 : 0; });
 // clang-format on
@@ -228,8 +225,7 @@ class FetchTransfers {
       return;
     }
     if (rollhop_fetch_over()) {
-      r.Fail(WebResult::DataProcessingError,
-             fmt::format("the response is larger than {} bytes", WebResponseReader::DefaultCap));
+      r.Fail(WebResult::DataProcessingError, WebResponseReader().OverflowMessage());
       return;
     }
     r.text.resize(static_cast<size_t>(rollhop_fetch_body_length()));
