@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -250,7 +251,7 @@ SqliteStore::SqliteStore(const fs::path& file) : m_File(file) {
     if (!hasTable) CreateTable();
     TightenModes(file);
 
-    m_Select = Prepare("SELECT value FROM store WHERE key = ?1");
+    ReadAll();
     m_Upsert = Prepare(
         "INSERT INTO store (key, value) VALUES (?1, ?2) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
@@ -262,10 +263,14 @@ SqliteStore::SqliteStore(const fs::path& file) : m_File(file) {
   }
 }
 
-SqliteStore::~SqliteStore() { Close(); }
+SqliteStore::~SqliteStore() {
+  // A last try for what is still refused; quietly, since this may run as the process ends.
+  if (m_Db && HasUnsavedChanges()) SaveUnsaved(false);
+  Close();
+}
 
 void SqliteStore::Close() noexcept {
-  for (sqlite3_stmt** statement : {&m_Select, &m_Upsert, &m_Delete, &m_DeleteAll}) {
+  for (sqlite3_stmt** statement : {&m_Upsert, &m_Delete, &m_DeleteAll}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -339,6 +344,27 @@ void SqliteStore::CreateTable() {
   if (rc != SQLITE_OK) ThrowSqlite(m_Db, rc, "cannot create the store table");
 }
 
+void SqliteStore::ReadAll() {
+  sqlite3_stmt* rows = Prepare("SELECT key, value FROM store");
+  int rc;
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    auto key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    if (!key) continue;
+    Value value;
+    if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER) {
+      // Values an int cannot hold read as present but not an int.
+      sqlite3_int64 number = sqlite3_column_int64(rows, 1);
+      if (number >= INT32_MIN && number <= INT32_MAX) value = static_cast<int32_t>(number);
+    } else if (sqlite3_column_type(rows, 1) == SQLITE_TEXT) {
+      auto text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+      value = std::string(text, static_cast<size_t>(sqlite3_column_bytes(rows, 1)));
+    }
+    m_Values.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(rows, 0))), std::move(value));
+  }
+  sqlite3_finalize(rows);
+  if (rc != SQLITE_DONE) ThrowSqlite(m_Db, rc, "cannot read the store");
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
   return std::make_unique<SqliteStore>(file);
 }
@@ -391,65 +417,86 @@ sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
   return statement;
 }
 
-void SqliteStore::RunWrite(sqlite3_stmt* statement, std::optional<std::string_view> key) {
+bool SqliteStore::RunWrite(sqlite3_stmt* statement, std::optional<std::string_view> key, std::string& why) {
   StatementUse use(statement);
-  int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE)
-    throw std::runtime_error(
-        fmt::format("store: cannot write {} to {}: {}", Describe(key), m_File, sqlite3_errmsg(m_Db)));
+  if (sqlite3_step(statement) == SQLITE_DONE) return true;
+  why = fmt::format("store: cannot write {} to {}: {}", Describe(key), m_File, sqlite3_errmsg(m_Db));
+  return false;
 }
 
-bool SqliteStore::StepRead(sqlite3_stmt* statement, std::string_view key) const {
-  int rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  throw std::runtime_error(
-      fmt::format("store: cannot read {} from {}: {}", Describe(key), m_File, sqlite3_errmsg(m_Db)));
+void SqliteStore::Change(std::string_view key, std::optional<Value> value) {
+  if (value) m_Values.insert_or_assign(std::string(key), *value);
+  else if (auto it = m_Values.find(key); it != m_Values.end()) m_Values.erase(it);
+  m_Unsaved.insert_or_assign(std::string(key), std::move(value));
+  SaveUnsaved();
 }
+
+void SqliteStore::SaveUnsaved(bool report) {
+  // A lock already waited out once is not waited on again for every change.
+  sqlite3_busy_timeout(m_Db, m_Refused ? 0 : BusyTimeoutMs);
+  std::string why;
+  auto write = [&](sqlite3_stmt* statement, std::optional<std::string_view> key) {
+    if (RunWrite(statement, key, why)) return true;
+    sqlite3_busy_timeout(m_Db, 0);
+    return false;
+  };
+  if (m_UnsavedClear && write(m_DeleteAll, std::nullopt)) m_UnsavedClear = false;
+  // Changes made after a clearing must not land before it.
+  for (auto it = m_Unsaved.begin(); !m_UnsavedClear && it != m_Unsaved.end();) {
+    const auto& [key, value] = *it;
+    sqlite3_stmt* statement = value ? m_Upsert : m_Delete;
+    BindText(statement, 1, key);
+    if (value) {
+      if (const auto* number = std::get_if<int32_t>(&*value)) sqlite3_bind_int64(statement, 2, *number);
+      else if (const auto* text = std::get_if<std::string>(&*value)) BindText(statement, 2, *text);
+    }
+    it = write(statement, key) ? m_Unsaved.erase(it) : std::next(it);
+  }
+  if (!HasUnsavedChanges()) {
+    if (m_Refused && report) Log::Info(fmt::format("store: the changes kept in memory are saved to {} now", m_File));
+    m_Refused = false;
+    m_Retry.Disarm();
+    return;
+  }
+  if (!m_Refused && report)
+    Log::Error(fmt::format("{}; the game goes on from memory and tries again until it is saved", why));
+  m_Refused = true;
+  m_Retry.Arm();
+}
+
+bool SqliteStore::IsUnsaved(std::string_view key) const { return m_UnsavedClear || m_Unsaved.contains(key); }
 
 std::optional<int32_t> SqliteStore::GetInt(std::string_view key) const {
-  StatementUse use(m_Select);
-  BindText(m_Select, 1, key);
-  if (!StepRead(m_Select, key) || sqlite3_column_type(m_Select, 0) != SQLITE_INTEGER) return std::nullopt;
-  sqlite3_int64 value = sqlite3_column_int64(m_Select, 0);
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(value);
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return std::nullopt;
+  if (const auto* value = std::get_if<int32_t>(&it->second)) return *value;
+  return std::nullopt;
 }
 
 std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
-  StatementUse use(m_Select);
-  BindText(m_Select, 1, key);
-  if (!StepRead(m_Select, key) || sqlite3_column_type(m_Select, 0) != SQLITE_TEXT) return std::nullopt;
-  auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_Select, 0));
-  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_Select, 0)));
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return std::nullopt;
+  if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
+  return std::nullopt;
 }
 
-bool SqliteStore::HasKey(std::string_view key) const {
-  StatementUse use(m_Select);
-  BindText(m_Select, 1, key);
-  return StepRead(m_Select, key);
-}
+bool SqliteStore::HasKey(std::string_view key) const { return m_Values.find(key) != m_Values.end(); }
 
-void SqliteStore::SetInt(std::string_view key, int32_t value) {
-  BindText(m_Upsert, 1, key);
-  sqlite3_bind_int64(m_Upsert, 2, value);
-  RunWrite(m_Upsert, key);
-}
+void SqliteStore::SetInt(std::string_view key, int32_t value) { Change(key, Value(value)); }
 
-void SqliteStore::SetString(std::string_view key, std::string_view value) {
-  BindText(m_Upsert, 1, key);
-  BindText(m_Upsert, 2, value);
-  RunWrite(m_Upsert, key);
-}
+void SqliteStore::SetString(std::string_view key, std::string_view value) { Change(key, Value(std::string(value))); }
 
-void SqliteStore::DeleteKey(std::string_view key) {
-  BindText(m_Delete, 1, key);
-  RunWrite(m_Delete, key);
-}
+void SqliteStore::DeleteKey(std::string_view key) { Change(key, std::nullopt); }
 
-void SqliteStore::DeleteAll() { RunWrite(m_DeleteAll, std::nullopt); }
+void SqliteStore::DeleteAll() {
+  m_Values.clear();
+  m_Unsaved.clear();
+  m_UnsavedClear = true;
+  SaveUnsaved();
+}
 
 void SqliteStore::Flush() {
+  if (HasUnsavedChanges()) SaveUnsaved();
   // The write-ahead log goes into the main file, so a copy of that file alone is complete.
   if (m_Db) sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }

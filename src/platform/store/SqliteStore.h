@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/store/Store.h"
+#include "platform/store/StoreRetry.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,12 +20,15 @@ namespace platform {
 /// XDG_DATA_HOME is unset, empty or not an absolute path.
 std::filesystem::path DefaultStorePath();
 
-/// The store in an SQLite file: one table of key → int or string. Every write is its own
-/// committed transaction in WAL mode with synchronous=FULL, so a write that has returned
-/// survives a killed process and a power loss. The file and its -wal/-shm are made readable
-/// and writable by the owner only; a missing parent directory is created with mode 0700.
-/// Write failures throw std::runtime_error naming the key; read failures throw too, since
-/// reading a broken store as "absent" would make callers overwrite what is there.
+/// The store in an SQLite file: one table of key → int or string, read whole when it opens
+/// and served from memory after. Every write is its own committed transaction in WAL mode
+/// with synchronous=FULL, so a write that has returned survives a killed process and a power
+/// loss. A write SQLite refuses (disk full, the file locked by another process past the busy
+/// timeout) does not throw: it is logged once, naming the key and the cause, kept in memory,
+/// and tried again on the next write, on Flush, every StoreRetry::IntervalSeconds of the
+/// running engine and when the store closes; while changes wait, attempts do not wait on a
+/// lock. The file and its -wal/-shm are made readable and writable by the owner only; a
+/// missing parent directory is created with mode 0700.
 class SqliteStore final : public Store {
  public:
   /// Opens or creates the store at `file`. Throws std::runtime_error with SQLite's message
@@ -49,6 +56,8 @@ class SqliteStore final : public Store {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   void Flush() override;
+  bool IsUnsaved(std::string_view key) const override;
+  bool HasUnsavedChanges() const override { return m_UnsavedClear || !m_Unsaved.empty(); }
 
   using Store::GetInt;
   using Store::GetString;
@@ -63,15 +72,30 @@ class SqliteStore final : public Store {
   /// WAL with synchronous=FULL: a returned write survives a kill and a power loss.
   void UseDurableJournal();
   void CreateTable();
+  void ReadAll();
   sqlite3_stmt* Prepare(const char* sql);
-  /// Runs a bound write as its own transaction; throws naming `key` (all keys when none).
-  void RunWrite(sqlite3_stmt* statement, std::optional<std::string_view> key);
-  /// Steps a prepared read to its one row, if any; throws naming `key` when it fails.
-  bool StepRead(sqlite3_stmt* statement, std::string_view key) const;
+
+  /// An int, a string, or a value of another type a hand-edited file may hold (present, but
+  /// neither an int nor a string).
+  using Value = std::variant<std::monostate, int32_t, std::string>;
+  /// nullopt: the key is deleted.
+  void Change(std::string_view key, std::optional<Value> value);
+  /// Tries every unsaved change, the clearing first; logs (when `report`) the first refusal
+  /// of a spell and the spell's end.
+  void SaveUnsaved(bool report = true);
+  /// Runs a bound write as its own transaction; false with the reason, naming `key` (all
+  /// keys when none), when SQLite refuses it.
+  bool RunWrite(sqlite3_stmt* statement, std::optional<std::string_view> key, std::string& why);
 
   std::filesystem::path m_File;
+  std::map<std::string, Value, std::less<>> m_Values;
+  /// The latest change of each key not yet in the file, after a DeleteAll not yet in it.
+  std::map<std::string, std::optional<Value>, std::less<>> m_Unsaved;
+  bool m_UnsavedClear = false;
+  /// A refusal has been logged and not yet followed by every change landing.
+  bool m_Refused = false;
+  StoreRetry m_Retry{[this] { SaveUnsaved(); }};
   sqlite3* m_Db = nullptr;
-  sqlite3_stmt* m_Select = nullptr;
   sqlite3_stmt* m_Upsert = nullptr;
   sqlite3_stmt* m_Delete = nullptr;
   sqlite3_stmt* m_DeleteAll = nullptr;

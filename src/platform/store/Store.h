@@ -8,7 +8,10 @@
 namespace platform {
 
 /// The persistent key-value store of integers and strings. A key holds one value; writing
-/// an int over a string (or the reverse) replaces it. Every write is durable when it returns.
+/// an int over a string (or the reverse) replaces it. Writes never throw: a write is durable
+/// when it returns, unless the backend refused it (disk full, file locked by another
+/// process); then the change is kept in memory, reads see it, IsUnsaved tells, and the store
+/// tries it again on its own until it lands.
 class Store {
  public:
   virtual ~Store() = default;
@@ -20,9 +23,13 @@ class Store {
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
-  /// Puts everything written so far into the store's main file, for when the application may
-  /// be stopped from outside (sent to the background). Every write is durable already.
+  /// Tries the unsaved changes once more and puts everything written so far into the store's
+  /// main file, for when the application may be stopped from outside (sent to the background).
   virtual void Flush() {}
+  /// True while a change to `key` is kept in memory only, waiting to be saved.
+  virtual bool IsUnsaved(std::string_view /*key*/) const { return false; }
+  /// True while any change is kept in memory only.
+  virtual bool HasUnsavedChanges() const { return false; }
 
   int32_t GetInt(std::string_view key, int32_t fallback) const { return GetInt(key).value_or(fallback); }
   std::string GetString(std::string_view key, std::string_view fallback) const {

@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/store/StoreRefusal.h"
 #include "platform/store/TestFiles.h"
 
 namespace platform {
@@ -85,24 +86,57 @@ TEST_F(SqliteStoreTest, FilesAreOwnerOnlyWhateverTheUmask) {
   ::umask(previous);
 }
 
-TEST_F(SqliteStoreTest, FailedWriteThrowsNamingKeyAndCause) {
-  SqliteStore store(m_File);
-  store.SetInt("Level", 1);
-  ASSERT_EQ(
-      storetest::RunSql(
-          m_File,
-          "CREATE TRIGGER refuse BEFORE UPDATE ON store BEGIN SELECT RAISE(ABORT, 'refused by test'); END"),
-      "");
-  try {
-    store.SetInt("Level", 2);
-    FAIL() << "the write was reported as done";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("\"Level\""), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("refused by test"), std::string::npos) << error.what();
+// A refused write never throws: reads see it, it is logged once, and it lands once the file
+// takes writes again.
+TEST_F(SqliteStoreTest, ARefusedWriteIsKeptInMemoryLoggedOnceAndSavedOnceTheFileTakesWrites) {
+  for (auto kind : {storetest::StoreRefusal::Kind::Trigger, storetest::StoreRefusal::Kind::Lock}) {
+    SCOPED_TRACE(storetest::StoreRefusal::Name(kind));
+    storetest::ScratchDir dir;
+    const fs::path file = dir.Path() / "store.sqlite3";
+    SqliteStore store(file);
+    store.SetInt("Level", 1);
+    storetest::StoreRefusal refusal(kind, file, "Level");
+    refusal.Start();
+
+    LogCapture log;
+    EXPECT_NO_THROW(store.SetInt("Level", 2));
+    EXPECT_NO_THROW(store.SetInt("Level", 3));
+    EXPECT_EQ(store.GetInt("Level"), 3);
+    EXPECT_TRUE(store.IsUnsaved("Level"));
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u) << "once, not for every write";
+    const std::string message = log.Messages(LogLevel::Error)[0];
+    EXPECT_NE(message.find("\"Level\""), std::string::npos) << message;
+    EXPECT_NE(message.find(refusal.Cause()), std::string::npos) << message;
+    EXPECT_EQ(storetest::IntInFile(file, "Level"), 1);
+
+    refusal.End();
+    store.Flush();
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_EQ(storetest::IntInFile(file, "Level"), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "saved"));
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
   }
-  EXPECT_EQ(store.GetInt("Level"), 1);
-  store.SetInt("Other", 5);
-  EXPECT_EQ(store.GetInt("Other"), 5);
+}
+
+// Changes still waiting when the store closes get a last try; a clearing waits for its turn
+// before the changes made after it.
+TEST_F(SqliteStoreTest, WaitingChangesLandInTheirOrderWhenTheStoreCloses) {
+  {
+    SqliteStore store(m_File);
+    store.SetInt("Level", 4);
+    store.SetInt("SoundOn", 1);
+    storetest::StoreRefusal lock(storetest::StoreRefusal::Kind::Lock, m_File, "");
+    lock.Start();
+    store.DeleteAll();
+    store.SetInt("Level", 1);
+    EXPECT_FALSE(store.HasKey("SoundOn"));
+    EXPECT_TRUE(store.IsUnsaved("SoundOn")) << "its deletion waits";
+    lock.End();
+  }
+  SqliteStore reopened(m_File);
+  EXPECT_EQ(reopened.GetInt("Level"), 1);
+  EXPECT_FALSE(reopened.HasKey("SoundOn"));
 }
 
 TEST_F(SqliteStoreTest, ValuesAnIntCannotHoldReadAsAbsentInts) {
