@@ -36,4 +36,6 @@ int32_t DataStorage::GetSavedLevel() { return Store::Current().GetInt(LevelPref,
 
 void DataStorage::SetLevel(int32_t level) { Store::Current().SetInt(LevelPref, level); }
 
+bool DataStorage::IsLevelUnsaved() { return Store::Current().IsUnsaved(LevelPref); }
+
 }  // namespace game

@@ -34,6 +34,9 @@ class DataStorage {
   /// The stored level, or `FirstLevel` when none is stored; writes nothing.
   static int32_t GetSavedLevel();
   static void SetLevel(int32_t level);
+  /// True while the saved level is kept in memory only: the store refused to write it and
+  /// tries again. Reads see the new level all the same.
+  static bool IsLevelUnsaved();
 
  private:
   static bool ReadSwitch(std::string_view key, bool byDefault);

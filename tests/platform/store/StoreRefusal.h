@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,7 @@ class StoreRefusal {
   StoreRefusal& operator=(const StoreRefusal&) = delete;
 
   static const char* Name(Kind kind) { return kind == Kind::Trigger ? "Trigger" : "Lock"; }
+  friend void PrintTo(Kind kind, std::ostream* out) { *out << Name(kind); }
   /// What SQLite's message says, which the store's log line carries.
   const char* Cause() const { return m_Kind == Kind::Trigger ? "refused by test" : "locked"; }
 

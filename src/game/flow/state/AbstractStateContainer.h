@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -10,11 +12,15 @@
 #include "game/utils/Errors.h"
 #include "platform/core/Component.h"
 #include "platform/core/Enum.h"
+#include "platform/core/Log.h"
 #include "platform/graph/GraphStateContainer.h"
 
 namespace game {
 
 /// Owns one code state per value of T and dispatches the graph's enter and exit calls to it.
+/// A code state that throws on the graph's call is logged and the graph goes on as if it had
+/// finished, so that a failed step (a refused save) never leaves the player stuck in a state;
+/// the same failure of the same step is logged once, not on every visit in a row.
 template <class T>
 class AbstractStateContainer : public platform::Component, public platform::GraphStateContainer {
  public:
@@ -37,16 +43,42 @@ class AbstractStateContainer : public platform::Component, public platform::Grap
     return *it->second;
   }
 
-  void OnGraphStateEnter(int32_t state) override { OnStateEnter(static_cast<T>(state)); }
-  void OnGraphStateExit(int32_t state) override { OnStateExit(static_cast<T>(state)); }
+  /// An unknown state still fails the graph's call: no code state ran.
+  void OnGraphStateEnter(int32_t value) override {
+    const T state = static_cast<T>(value);
+    AbstractCodeState& code = GetState(state);
+    Guarded(state, false, [&] { code.OnEnter(); });
+  }
+  void OnGraphStateExit(int32_t value) override {
+    const T state = static_cast<T>(value);
+    AbstractCodeState& code = GetState(state);
+    Guarded(state, true, [&] { code.OnExit(); });
+  }
 
  private:
+  template <class F>
+  void Guarded(T state, bool leaving, F step) {
+    try {
+      step();
+      if (!m_LastFailure.empty()) m_LastFailure.erase({state, leaving});
+    } catch (const std::exception& e) {
+      // Only the last failure of each step is kept, so this stays small however long the run.
+      std::string& last = m_LastFailure[{state, leaving}];
+      if (last == e.what()) return;
+      last = e.what();
+      platform::Log::Error(fmt::format("{} {}: {}; the game goes on", leaving ? "leaving" : "entering", Format(state),
+                                       e.what()));
+    }
+  }
+
+
   static std::string Format(T state) {
     if constexpr (platform::NamedEnum<T>) return platform::EnumToString(state);
     else return std::to_string(static_cast<long long>(state));
   }
 
   const StateMap m_States;
+  std::map<std::pair<T, bool>, std::string> m_LastFailure;
 };
 
 }  // namespace game

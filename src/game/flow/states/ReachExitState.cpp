@@ -1,5 +1,9 @@
 #include "game/flow/states/ReachExitState.h"
 
+#include <exception>
+
+#include <fmt/format.h>
+
 #include "game/analytics/AnalyticsEvents.h"
 #include "game/analytics/GameAnalyticsClient.h"
 #include "game/hero/HeroEffect.h"
@@ -13,6 +17,7 @@
 #include "game/progress/GameTimer.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/Singleton.h"
+#include "platform/core/Log.h"
 
 namespace game {
 namespace {
@@ -44,8 +49,13 @@ void ReachExitState::OnEnter() {
   if (Singleton<LavaLift>::Instantiated()) LavaLift::Instance().Enable(false);
   SoundBank::Instance().WinSound();
   CameraFollow::Instance().StopFollow();
-  // The pass event tells whether this was a repeat as it stands after the save.
-  SaveLevel();
+  // The pass event tells whether this was a repeat as it stands after the save. A save that
+  // fails must not cost the player the level end.
+  try {
+    SaveLevel();
+  } catch (const std::exception& e) {
+    platform::Log::Error(fmt::format("the finished level was not saved: {}", e.what()));
+  }
   SendPassLevelEvent();
   LevelEndTimeline::Instance().PlayLevelEndAnimation();
 }

@@ -9,6 +9,7 @@
 #include "game/presentation/ui/RatePanelController.h"
 #include "game/presentation/ui/SettingsController.h"
 #include "game/presentation/ui/TutorialController.h"
+#include "game/presentation/ui/UnsavedProgressNotice.h"
 #include "platform/ui/UiEvent.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void RegisterInterfaceComponents(platform::ComponentRegistry& registry) {
   registry.Add<TutorialController>("TutorialController");
   registry.Add<SettingsController>("SettingsController");
   registry.Add<MainMenuController>("MainMenuController");
+  registry.Add<UnsavedProgressNotice>("UnsavedProgressNotice");
   registry.Add<ButtonOnPress>("ButtonOnPress");
   registry.Add<ButtonPressMessageListener>("ButtonPressMessageListener");
   platform::UiMethods::Register<SettingsController>("PlayShowAnimation", &SettingsController::PlayShowAnimation);
