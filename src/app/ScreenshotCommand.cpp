@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,10 @@
 #include "game/progress/DataStorage.h"
 #include "game/progress/RunRecord.h"
 #include "game/progress/Singleton.h"
+#include "game/utils/Tag.h"
+#include "platform/core/SceneObject.h"
 #include "platform/json/Json.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "platform/render/Painter.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -43,6 +48,20 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// The corners of the box round the outline that bounds the camera, when the level has one.
+std::optional<std::pair<platform::Vector2, platform::Vector2>> LevelBounds(platform::Engine& engine) {
+  platform::SceneObject* bounds = engine.FindWithTag(game::ToString(game::Tag::LevelBounds));
+  auto* shape = bounds ? bounds->GetComponent<platform::PolygonCollider2D>() : nullptr;
+  if (!shape || shape->Points().empty()) return std::nullopt;
+  platform::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (platform::Vector2 p : shape->Points()) {
+    platform::Vector2 w = shape->GetTransform().TransformPoint(p + shape->Offset());
+    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+  }
+  return std::make_pair(lo, hi);
 }
 
 // `rollhop screenshot LEVEL --at T --out FILE.png`: the game's own frame at a moment of play,
@@ -103,6 +122,9 @@ class ScreenshotCommand : public Subcommand {
     try {
       if (!m_Ghost.empty()) game::BestRuns::Store(game::ReadRunRecord(platform::ReadTextFile(m_Ghost), m_Ghost));
       game::DataStorage::SetHighQuality(m_Graphics == "high");
+      // The picture's shape from the first frame, as a window of that size has it: the rig
+      // confines the view that is drawn, not a 16:9 one.
+      platform::Camera::SetScreenAspect(static_cast<float>(width) / static_cast<float>(height));
       ReachScreen(*engine, m_Screen, CatalogueNumber(m_Level), ParseMode(m_Mode), m_At, taps);
       auto graphics = platform::Graphics::Offscreen(width, height);
       platform::SceneRenderer renderer(*graphics);
@@ -120,6 +142,16 @@ class ScreenshotCommand : public Subcommand {
           platform::Vector2 g = view.ToPixels(ghost->GetTransform().Position());
           std::cout << fmt::format(", ghost at ({:.0f}, {:.0f}) px", g.x, g.y);
         }
+      }
+      if (auto* camera = platform::Camera::Main()) {
+        // What of the world the picture shows, beside the level's outline, for whoever checks
+        // that nothing past the level is drawn.
+        platform::Vector2 c = camera->GetTransform().Position(), half = camera->HalfExtents();
+        std::cout << fmt::format(", view ({:.2f}, {:.2f}) to ({:.2f}, {:.2f})", c.x - half.x, c.y - half.y, c.x + half.x,
+                                 c.y + half.y);
+        if (auto bounds = LevelBounds(*engine))
+          std::cout << fmt::format(", level bounds ({:.2f}, {:.2f}) to ({:.2f}, {:.2f})", bounds->first.x, bounds->first.y,
+                                   bounds->second.x, bounds->second.y);
       }
       std::cout << "\n";
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/PersistentFiles.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/store/Store.h"
@@ -75,6 +76,8 @@ bool WindowSession::Frame(bool interrupted) {
   }
   if (m_Engine.QuitRequested()) return false;
   if (m_Options.beforeFrame && !m_Options.beforeFrame()) return End();
+  // The frame's shape before the frame runs, so the camera rig confines the view drawn.
+  platform::Camera::SetScreenAspect(static_cast<float>(graphics.Width()) / static_cast<float>(std::max(graphics.Height(), 1)));
   m_Engine.Tick();
   m_Renderer->Draw(m_Engine);
   graphics.Present();

@@ -129,8 +129,8 @@ TEST_F(LevelPresentationScenarioTest, TheLevelOpensOnTheHeroInsideItsBoundsAndCl
   Vector2 hero = HeroPhysics::Instance().Position();
   EXPECT_EQ(Vector2(LevelStartTimeline::Instance().GetTransform().Position()), hero);
   engine().Step();
-  EXPECT_GT(camera->OrthographicSize(), 10);  // wide at first: taller than the level, so centred on it
-  EXPECT_NEAR(camera->GetTransform().Position().y, 10, 1e-3);
+  EXPECT_GT(camera->OrthographicSize(), 10);  // wide at first: taller than the level, so on its floor
+  EXPECT_NEAR(camera->GetTransform().Position().y, camera->HalfExtents().y, 1e-3);
   EXPECT_NEAR(camera->GetTransform().Position().x, camera->HalfExtents().x, 1e-3);
   EXPECT_TRUE(engine().StepUntil([&] { return !start.IsPlaying(); }, 200));
   engine().Step();

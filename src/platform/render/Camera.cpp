@@ -14,9 +14,23 @@ std::vector<Camera*>& Cameras() {
   return cameras;
 }
 
+float s_ScreenAspect = 0;
+
 }  // namespace
 
 Camera::Camera() { Cameras().push_back(this); }
+
+void Camera::Awake() {
+  if (s_ScreenAspect > 0) aspect = s_ScreenAspect;
+}
+
+void Camera::SetScreenAspect(float a) {
+  s_ScreenAspect = a > 0 ? a : 0;
+  if (s_ScreenAspect > 0)
+    for (Camera* c : Cameras()) c->SetAspect(s_ScreenAspect);
+}
+
+float Camera::ScreenAspect() { return s_ScreenAspect; }
 Camera::~Camera() { std::erase(Cameras(), this); }
 
 void Camera::Describe(Fields<Camera>& f) {

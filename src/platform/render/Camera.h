@@ -26,16 +26,25 @@ class Camera : public Component {
   Camera();
   ~Camera() override;
   static void Describe(Fields<Camera>& f);
+  void Awake() override;
 
   float OrthographicSize() const { return orthographicSize; }
   void SetOrthographicSize(float size) { orthographicSize = size; }
   float Aspect() const { return aspect; }
   void SetAspect(float a) { aspect = a > 0 ? a : aspect; }
   /// Half the width and half the height of the view in world units.
-  Vector2 HalfExtents() const {
-    float h = aspect < designAspect ? orthographicSize * designAspect / aspect : orthographicSize;
+  Vector2 HalfExtents() const { return ShownHalfExtents(orthographicSize, aspect, designAspect); }
+  /// Half extents of the view shown for a lens of that size on a picture of that aspect: below
+  /// `design` the design width is kept and the view grows taller. A `design` of 0 keeps none.
+  static Vector2 ShownHalfExtents(float size, float aspect, float design) {
+    float h = aspect < design ? size * design / aspect : size;
     return {h * aspect, h};
   }
+  /// The aspect of the screen the game is shown on, once a host has said (a window, the
+  /// page, a screenshot's size): every camera takes it, those made later too, so that the
+  /// view is confined for the picture drawn from the first frame on. 0: not known.
+  static void SetScreenAspect(float a);
+  static float ScreenAspect();
   SceneObject* VolumeTrigger() const { return volumeTrigger.Get(); }
   void SetVolumeTrigger(SceneObject* trigger) { volumeTrigger = trigger; }
 

@@ -10,7 +10,7 @@ namespace platform {
 /// Keeps the view of the virtual camera on its object inside a polygon collider's outline
 /// (in world space, as the collider's object is placed now). The view is kept inside the
 /// outline's convex hull: exactly for a convex outline, while a concave one confines to its
-/// hull. A view larger than the outline on an axis is centred on it on that axis. Without a
+/// hull. A view wider than the outline is centred on it; one taller stands on its bottom. Without a
 /// shape, or while disabled, nothing is confined.
 class CameraConfiner2D : public Component {
  public:

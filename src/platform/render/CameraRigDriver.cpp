@@ -17,7 +17,7 @@ void CameraRigDriver::LateUpdate() {
   auto* camera = GetObject().GetComponent<Camera>();
   VirtualCamera* live = LiveVirtualCamera();
   if (!camera || !live) return;
-  live->UpdateState(Engine::Current().DeltaTime(), camera->Aspect());
+  live->UpdateState(Engine::Current().DeltaTime(), camera->Aspect(), camera->designAspect);
   if (m_Snap) live->SnapToTarget();
   m_Snap = false;
   CameraState state = live->State();

@@ -115,7 +115,9 @@ bool ConfinerPolygon::Interval(const std::vector<HalfPlane>& planes, bool alongY
 Vector2 ConfinerPolygon::Confine(Vector2 c, Vector2 h) const {
   if (m_Hull.empty()) return c;
   h = {std::max(h.x, 0.0f), std::max(h.y, 0.0f)};
-  Vector2 mid = (m_Min + m_Max) * 0.5f;
+  // A view taller than the outline stands on its floor: above a level is sky, below it
+  // nothing is drawn. A view wider than it is centred.
+  Vector2 mid{(m_Min.x + m_Max.x) * 0.5f, std::min(m_Min.y + h.y, m_Max.y)};
   bool holdX = 2 * h.x >= m_Max.x - m_Min.x - Epsilon;
   bool holdY = 2 * h.y >= m_Max.y - m_Min.y - Epsilon;
   if (m_Edges.empty()) {

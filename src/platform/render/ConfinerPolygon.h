@@ -13,8 +13,8 @@ class ConfinerPolygon {
 
   /// The view centre nearest to `center` at which the whole view rectangle (half extents
   /// `halfExtents`) lies inside the hull: `center` itself when it already does. Exact for a
-  /// view that fits. On an axis where the view is at least as large as the hull it is
-  /// centred on the hull instead; a view that fits neither way (a thin slanted hull) is
+  /// view that fits. A view at least as wide as the hull is centred on it across; one at
+  /// least as tall stands on the hull's bottom; a view that fits neither way (a thin slanted hull) is
   /// placed where the largest copy of it shrunk about its centre fits.
   Vector2 Confine(Vector2 center, Vector2 halfExtents) const;
 

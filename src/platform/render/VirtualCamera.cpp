@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CameraConfiner2D.h"
 
 namespace platform {
@@ -43,12 +44,12 @@ bool VirtualCamera::TargetPosition(Vector2& out) const {
 Vector2 VirtualCamera::Confined(Vector2 center) const {
   auto* confiner = GetObject().GetComponent<CameraConfiner2D>();
   if (!confiner) return center;
-  float size = State().orthographicSize;
-  return confiner->Confine(center, {size * m_Aspect, size});
+  return confiner->Confine(center, Camera::ShownHalfExtents(State().orthographicSize, m_Aspect, m_DesignAspect));
 }
 
-void VirtualCamera::UpdateState(float dt, float aspect) {
+void VirtualCamera::UpdateState(float dt, float aspect, float designAspect) {
   if (aspect > 0) m_Aspect = aspect;
+  m_DesignAspect = designAspect;
   Vector2 target;
   if (TargetPosition(target)) {
     if (m_Tracked == follow) {

@@ -49,8 +49,10 @@ class VirtualCamera : public Component, public Listed<VirtualCamera> {
 
   CameraState State() const;
   /// Moves the view dt seconds towards the target and confines it, for a picture of that
-  /// width over height. Without a target the view stays where it is (still confined).
-  void UpdateState(float dt, float aspect);
+  /// width over height whose camera keeps the width of `designAspect` below it (Camera): the
+  /// view confined is the one shown. Without a target the view stays where it is (still
+  /// confined).
+  void UpdateState(float dt, float aspect, float designAspect = 0);
   /// Puts the view on its target at once (confined, with the aspect of the last update).
   void SnapToTarget();
   /// Where the view would be with no damping and no confiner; false without a target.
@@ -63,6 +65,7 @@ class VirtualCamera : public Component, public Listed<VirtualCamera> {
 
   Vector2 m_Position;
   float m_Aspect = 16.0f / 9.0f;
+  float m_DesignAspect = 0;
   Ref<SceneObject> m_Tracked;  // the target the view was last put on
 };
 

@@ -81,16 +81,16 @@ TEST(ConfinerPolygonTest, ConvexOutlinesKeepEveryViewCornerInsideAndMoveTheViewN
   }
 }
 
-TEST(ConfinerPolygonTest, AViewTooLargeOnAnAxisIsCentredOnIt) {
+TEST(ConfinerPolygonTest, AViewTooWideIsCentredAndOneTooTallStandsOnTheFloor) {
   ConfinerPolygon bounds({{0, 0}, {40, 0}, {40, 10}, {0, 10}});
   struct Case {
     Vector2 target, half, expected;
   };
   const Case cases[] = {
-      {{3, 9}, {5, 6}, {5, 5}},      // too tall: y centred, x still kept in
+      {{3, 9}, {5, 6}, {5, 6}},      // too tall: on the floor, x still kept in
       {{38, 1}, {25, 2}, {20, 2}},   // too wide: x centred, y still kept in
-      {{-9, 40}, {30, 8}, {20, 5}},  // both
-      {{12, 7}, {5, 5}, {12, 5}},    // exactly as tall: centred
+      {{-9, 40}, {30, 8}, {20, 8}},  // both
+      {{12, 7}, {5, 5}, {12, 5}},    // exactly as tall: fills it
   };
   for (const Case& c : cases) {
     Vector2 got = bounds.Confine(c.target, c.half);
