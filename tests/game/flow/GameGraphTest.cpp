@@ -32,6 +32,9 @@ class GameGraphTest : public testing_support::EngineFixture {
     auto& safe = platform::SceneObject::Create("Safe", &ui);
     auto& panels = platform::SceneObject::Create("Panels", &safe);
     platform::SceneObject::Create("HUD", &panels).SetActive(false);
+    auto& end = platform::SceneObject::Create("Level End Screen", &panels);
+    platform::SceneObject::Create("Buttons", &platform::SceneObject::Create("Card", &end)).SetActive(false);
+    platform::SceneObject::Create("Hint", &end).SetActive(false);
     auto& object = platform::SceneObject::Create("Flow");
     object.AddComponent<RecordingContainer>();
     auto& machine = object.AddComponent<platform::StateMachine>();

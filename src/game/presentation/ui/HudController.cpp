@@ -19,6 +19,8 @@ void HudController::Awake() {
   if (!Singleton<HudController>::Register(this, false)) return;
   // Left as the scene has it otherwise: the scene decides whether the button starts hidden.
   if (LevelManager::Instance().Tutorial()) tutorialButton->SetActive(true);
+  // The HUD wakes as the intro shows it, a while before the flow names the level on it.
+  SetLevelName(LevelManager::Instance().LevelName());
 }
 
 void HudController::SetLevelName(std::string name) {

@@ -33,6 +33,8 @@ LevelEndController& LevelEndController::Instance() { return Singleton<LevelEndCo
 void LevelEndController::Awake() {
   if (!Singleton<LevelEndController>::Register(this, false)) return;
   bestTime->SetText(Seconds(LevelManager::Instance().BestLevelTime()));
+  // The closing sequence shows the screen before the flow names the level on it.
+  SetLevelText(LevelManager::Instance().LevelIndex() + 1);
 }
 
 void LevelEndController::SetLevelText(int levelNumber) {
