@@ -1,5 +1,7 @@
 #include "game/ads/AdMob.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -7,7 +9,9 @@
 #include <fmt/format.h>
 
 #include "game/flow/StateGraphManager.h"
+#include "game/progress/DataStorage.h"
 #include "game/progress/GameStatus.h"
+#include "game/progress/GameTimer.h"
 #include "game/progress/Singleton.h"
 #include "game/utils/Locks.h"
 #include "game/utils/Promises.h"
@@ -23,6 +27,8 @@ using Events = StateGraphVariables::Events;
 
 // The waits before a load and after a failed interstitial load, in real seconds.
 constexpr double LoadWait = 0.1;
+// How often a running break from ads is stored, in seconds of play.
+constexpr int32_t BreakStoreSeconds = 10;
 
 void LogFailure(std::exception_ptr error, const char* where) {
   try {
@@ -57,6 +63,9 @@ platform::Task<bool> Ended(platform::Task<T> task, std::shared_ptr<bool> alive) 
 }
 
 void Raise(Events event) { StateGraphManager::Instance().TriggerGraphEvent(event); }
+
+// Without the run's status and timer (a service on its own) there is no break to keep.
+bool HasStatus() { return Singleton<GameStatus>::Instantiated() && Singleton<GameTimer>::Instantiated(); }
 
 }  // namespace
 
@@ -94,7 +103,29 @@ AdMob::~AdMob() {
 
 void AdMob::Awake() {
   if (!Singleton<AdMob>::Register(this, true)) return;
+  ResumeAdsBreak();
   platform::Spawn(StartUp(m_Alive));
+}
+
+// Kept as seconds of play left rather than a clock time: the break is measured in play, a
+// clock set back cannot stretch it, and a game closed for a while keeps what it had.
+void AdMob::ResumeAdsBreak() {
+  m_StoredBreakLeft = DataStorage::GetDisableAdsSecondsLeft();
+  const float left = std::clamp(static_cast<float>(m_StoredBreakLeft), 0.0f, disableAdsSecondsDuration);
+  if (left > 0 && HasStatus()) GameStatus::Instance().ResumeDisableAds(left, disableAdsSecondsDuration);
+}
+
+// Written as the break begins, every BreakStoreSeconds of play while it runs and when it ends:
+// a game killed meanwhile gives back at most that much.
+void AdMob::StoreAdsBreak() {
+  if (!HasStatus()) return;
+  const float left = GameStatus::Instance().DisableAdsSecondsLeft(disableAdsSecondsDuration);
+  const auto stored = static_cast<int32_t>(std::ceil(left));
+  if (stored == m_StoredBreakLeft) return;
+  if (stored > m_StoredBreakLeft || stored == 0 || stored <= m_StoredBreakLeft - BreakStoreSeconds) {
+    DataStorage::SetDisableAdsSecondsLeft(stored);
+    m_StoredBreakLeft = stored;
+  }
 }
 
 platform::Task<void> AdMob::StartUp(Alive alive) {
@@ -116,25 +147,46 @@ bool AdMob::RewardedReady() {
 
 bool AdMob::CanShowInterstitial() const { return m_InterstitialAd && m_InterstitialAd->CanShowAd(); }
 
-void AdMob::ShowRewarded() {
-  if (CanShowRewarded()) platform::Spawn(ShowAd(true, m_Alive));
+void AdMob::ShowRewarded(RewardedClosed onClosed) {
+  if (!CanShowRewarded()) {
+    m_LastRewardedResult = RewardedResult::Failed;
+    return;
+  }
+  m_LastRewardedResult = RewardedResult::None;
+  platform::Spawn(ShowAd(true, std::move(onClosed), {}, m_Alive));
 }
 
-void AdMob::ShowInterstitial() {
-  if (CanShowInterstitial()) platform::Spawn(ShowAd(false, m_Alive));
+void AdMob::ShowInterstitial(InterstitialClosed onClosed) {
+  if (CanShowInterstitial()) platform::Spawn(ShowAd(false, {}, std::move(onClosed), m_Alive));
 }
 
-platform::Task<void> AdMob::ShowAd(bool rewarded, Alive alive) {
+void AdMob::Update() {
+  StoreAdsBreak();
+  // A shown ad is replaced by its result watcher; one that went stale unshown has no watcher
+  // left to do it, and its kind would be missing until the next start.
+  if (m_RewardedAd && !m_RewardedLoading && !m_RewardedShown && !m_RewardedAd->CanShowAd()) LoadRewarded();
+  if (m_InterstitialAd && !m_InterstitialLoading && !m_InterstitialShown && !m_InterstitialAd->CanShowAd())
+    LoadInterstitial();
+}
+
+platform::Task<void> AdMob::ShowAd(bool rewarded, RewardedClosed onRewardedClosed, InterstitialClosed onInterstitialClosed,
+                                   Alive alive) {
   if (m_InUse) {
+    // The ad on screen keeps its own result; this request only learns it failed.
+    if (rewarded) m_LastRewardedResult = RewardedResult::Failed;
     Raise(Events::OnAdFailedToShow);
     platform::Log::Error("AdMob in use already");
     co_return;
   }
   m_InUse = true;
   if (!rewarded) {
+    m_InterstitialShown = true;
+    m_OnInterstitialClosed = std::move(onInterstitialClosed);
     m_InterstitialAd->Show();
     co_return;
   }
+  m_RewardedShown = true;
+  m_OnRewardedClosed = std::move(onRewardedClosed);
   auto reward = Pending<platform::ads::Reward>();
   m_RewardedAd->Show([reward](const platform::ads::Reward& r) mutable { reward.TrySetResult(r); });
   platform::Task<bool> rewardDone = Ended(reward.GetTask(), alive);
@@ -144,12 +196,14 @@ platform::Task<void> AdMob::ShowAd(bool rewarded, Alive alive) {
 }
 
 void AdMob::LoadRewarded() {
+  m_RewardedLoading = true;
   utils::Locks::AwaitLockBlock(*m_LoadLock, [this, alive = m_Alive, lock = m_LoadLock] {
     return *alive ? RewardedLoadRun(alive) : platform::CompletedTask();
   });
 }
 
 void AdMob::LoadInterstitial() {
+  m_InterstitialLoading = true;
   utils::Locks::AwaitLockBlock(*m_LoadLock, [this, alive = m_Alive, lock = m_LoadLock] {
     return *alive ? InterstitialLoadRun(alive) : platform::CompletedTask();
   });
@@ -181,6 +235,8 @@ platform::Task<void> AdMob::RewardedLoadRun(Alive alive) {
     co_return;
   }
   m_RewardedAd = result.first;
+  m_RewardedShown = false;
+  m_RewardedLoading = false;
   platform::Spawn(HandleOnEarnRewarded(m_RewardedAd, alive));
 }
 
@@ -211,6 +267,8 @@ platform::Task<void> AdMob::InterstitialLoadRun(Alive alive) {
     co_return;
   }
   m_InterstitialAd = result.first;
+  m_InterstitialShown = false;
+  m_InterstitialLoading = false;
   platform::Spawn(HandleOnInterstitialClose(m_InterstitialAd, alive));
 }
 
@@ -250,10 +308,12 @@ platform::Task<void> AdMob::WaitInterstitialResult(Alive alive) {
   std::shared_ptr<ClosePromise> close = m_CloseInterstitialPromise;
   std::optional<AdError> failed = co_await close->Start();
   if (!*alive) co_return;
+  InterstitialClosed onClosed = std::exchange(m_OnInterstitialClosed, {});
   if (failed) {
     platform::Log::Error(failed->message);
     Raise(Events::OnAdFailedToShow);
   } else {
+    if (onClosed) onClosed();
     Raise(Events::OnInterstitialClosed);
   }
 }
@@ -271,12 +331,15 @@ platform::Task<void> AdMob::WaitRewardedResult(Alive alive) {
   std::shared_ptr<utils::Promise<>> earn = m_EarnRewardedPromise;
   std::optional<AdError> failed = co_await close->Start();
   if (!*alive) co_return;
+  RewardedClosed onClosed = std::exchange(m_OnRewardedClosed, {});
   if (failed) {
+    m_LastRewardedResult = RewardedResult::Failed;
     platform::Log::Error(failed->message);
     Raise(Events::OnAdFailedToShow);
     co_return;
   }
   platform::Task<void> earned = earn->Start();
+  if (onClosed) onClosed(earned.IsCompleted());
   std::vector<platform::Task<void>> racing;  // not built inside the await: g++ 12 miscompiles that
   racing.push_back(earned);
   racing.push_back(platform::Delay(waitForEarnRewardedSeconds, m_Cancel.Token()));
@@ -284,9 +347,11 @@ platform::Task<void> AdMob::WaitRewardedResult(Alive alive) {
   size_t first = co_await race;
   if (!*alive) co_return;
   if (first == 0 && earned.IsCompleted()) {
+    m_LastRewardedResult = RewardedResult::Watched;
     Raise(Events::OnRewardedWatched);
     GameStatus::Instance().RewardedWatched();
   } else {
+    m_LastRewardedResult = RewardedResult::Skipped;
     Raise(Events::OnAdFailedToShow);
   }
 }

@@ -38,4 +38,7 @@ void DataStorage::SetLevel(int32_t level) { Store::Current().SetInt(LevelPref, l
 
 bool DataStorage::IsLevelUnsaved() { return Store::Current().IsUnsaved(LevelPref); }
 
+int32_t DataStorage::GetDisableAdsSecondsLeft() { return Store::Current().GetInt(DisableAdsSecondsLeftPref, 0); }
+void DataStorage::SetDisableAdsSecondsLeft(int32_t seconds) { Store::Current().SetInt(DisableAdsSecondsLeftPref, seconds); }
+
 }  // namespace game

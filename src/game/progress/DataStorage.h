@@ -14,6 +14,8 @@ class DataStorage {
   static constexpr std::string_view IsHighQualityPref = "HighQuality";
   static constexpr std::string_view IsSoundOnPref = "SoundOn";
   static constexpr std::string_view IsMusicOnPref = "MusicOn";
+  /// Whole seconds of play left of a break from ads, so that it outlasts a restart.
+  static constexpr std::string_view DisableAdsSecondsLeftPref = "DisableAdsSecondsLeft";
   static constexpr int32_t FirstLevel = 1;
 
   DataStorage() = delete;
@@ -37,6 +39,10 @@ class DataStorage {
   /// True while the saved level is kept in memory only: the store refused to write it and
   /// tries again. Reads see the new level all the same.
   static bool IsLevelUnsaved();
+
+  /// The stored seconds left of a break from ads; 0 when none is stored.
+  static int32_t GetDisableAdsSecondsLeft();
+  static void SetDisableAdsSecondsLeft(int32_t seconds);
 
  private:
   static bool ReadSwitch(std::string_view key, bool byDefault);

@@ -1,5 +1,8 @@
 #include "game/progress/GameStatus.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "game/progress/GameTimer.h"
 #include "game/progress/Singleton.h"
 
@@ -32,6 +35,19 @@ void GameStatus::RewardedWatched() {
 void GameStatus::DisableAds() {
   ++RewardedUsedCount;
   LastDisableAdsTime = Now();
+}
+
+float GameStatus::DisableAdsSecondsLeft(float duration) const {
+  if (LastDisableAdsTime == 0) return 0;
+  return std::max(0.0f, LastDisableAdsTime + duration - Now());
+}
+
+void GameStatus::ResumeDisableAds(float secondsLeft, float duration) {
+  float began = Now() - (duration - secondsLeft);
+  // 0 reads as "never": a break with all of it left began a hair before now.
+  if (began == 0) began = -std::numeric_limits<float>::min();
+  LastDisableAdsTime = began;
+  LastDisableAdsMessageTime = began;
 }
 
 void GameStatus::InterstitialShowed() { LastInterstitialTime = Now(); }

@@ -34,6 +34,11 @@ class GameStatus : public platform::Component {
   void Spawn();
   void RewardedWatched();
   void DisableAds();
+  /// Seconds of play left of a break from ads lasting `duration`; 0 when none runs.
+  float DisableAdsSecondsLeft(float duration) const;
+  /// Takes up a break from ads of an earlier run with `secondsLeft` of its `duration` to go,
+  /// as if it had begun (and its offer been shown) that long ago.
+  void ResumeDisableAds(float secondsLeft, float duration);
   void InterstitialShowed();
   void ShowDisableAdsMessage();
   void InternetLostShowed();

@@ -104,7 +104,7 @@ TEST_F(StateEventsTest, AReplayBeyondTheCatalogueIsMarkedIgnored) {
   }
 }
 
-TEST_F(StateEventsTest, ThePassIsReportedAfterTheProgressIsSaved) {
+TEST_F(StateEventsTest, ThePassIsARepeatOnlyWhenTheLevelWasPlayedAsOne) {
   struct Case {
     const char* name;
     int savedAtLoad;
@@ -115,7 +115,7 @@ TEST_F(StateEventsTest, ThePassIsReportedAfterTheProgressIsSaved) {
   };
   const Case cases[] = {
       {"first finish of the first level", 1, 1, 1, 2, false},
-      {"first finish of the last level", 2, 2, 2, 3, true},
+      {"first finish of the last level: the game passed, the level itself no repeat", 2, 2, 2, 3, false},
       {"a replay of an earlier level", 1, 2, 1, 2, false},
       {"a damaged store below the first level", 0, 0, 1, 2, false},
   };
@@ -147,7 +147,7 @@ TEST_F(StateEventsTest, AShownInterstitialIsReported) {
   EXPECT_EQ(shows[0].params(), expected);
 }
 
-TEST_F(StateEventsTest, TakingTheRewardedAdReportsWhetherTheSettingsPanelShows) {
+TEST_F(StateEventsTest, ARewardedAdTakenFromTheSettingsPanelIsReportedOnceItWasOnScreen) {
   struct ProviderScope {
     std::unique_ptr<platform::ads::AdsProvider> previous =
         platform::ads::AdsProvider::SetCurrent(std::make_unique<platform::ads::ScriptedAdsProvider>());
@@ -167,6 +167,8 @@ TEST_F(StateEventsTest, TakingTheRewardedAdReportsWhetherTheSettingsPanelShows) 
   ASSERT_TRUE(service.CanShowRewarded());
   game::RewardedAdState rewarded;
   rewarded.OnEnter();
+  EXPECT_TRUE(Sent("take_rewarded").empty()) << "asked for, not yet on screen";
+  for (int i = 0; i < 200 && Sent("take_rewarded").empty(); ++i) engine().Step(0.02);  // it closes after 1 s
   std::vector<EventData> takes = Sent("take_rewarded");
   ASSERT_EQ(takes.size(), 1u);
   ASSERT_EQ(takes[0].params().size(), 4u);

@@ -20,6 +20,11 @@ using namespace components;
 
 float Now() { return GameTimer::Instance().GetSecondsInGame(); }
 
+void SendShowEvent(const analytics::CurrentLevel& level, bool repeat) {
+  if (GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull())
+    client->ShowInterstitialEvent(level.name, level.idx, repeat);
+}
+
 }  // namespace
 
 bool LevelEndAdState::IsAdsDisable() {
@@ -54,12 +59,7 @@ bool LevelEndAdState::ShouldShowDisableAdsPanel() {
   return Now() >= status.LastDisableAdsMessageTime + AdMob::Instance().DisableAdsSecondsInterval();
 }
 
-void LevelEndAdState::SendInterstitialShowEvent() {
-  GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull();
-  if (!client) return;
-  const analytics::CurrentLevel level = analytics::GetCurrentLevel();
-  client->ShowInterstitialEvent(level.name, level.idx, analytics::IsLevelRepeat());
-}
+void LevelEndAdState::SendInterstitialShowEvent() { SendShowEvent(analytics::GetCurrentLevel(), analytics::IsLevelRepeat()); }
 
 void LevelEndAdState::OnEnter() {
   GameStatus& status = GameStatus::Instance();
@@ -68,9 +68,11 @@ void LevelEndAdState::OnEnter() {
   if (level.LevelIndex() < level.TutorialLevels()) {
     graph.TriggerGraphEvent(StateGraphVariables::Events::OnDonateAdSkip);
   } else if (ShouldShowInterstitial()) {
-    AdMob::Instance().ShowInterstitial();
+    // Reported once it was on screen: a show that fails is no show. The level is read now,
+    // as the ad is asked for.
+    AdMob::Instance().ShowInterstitial(
+        [level = analytics::GetCurrentLevel(), repeat = analytics::IsLevelRepeat()] { SendShowEvent(level, repeat); });
     status.InterstitialShowed();
-    SendInterstitialShowEvent();
   } else if (ShouldShowInternetLostPanel()) {
     StateGraphVariables::GetNoInternetPanel().SetActive(true);
     status.InternetLostShowed();

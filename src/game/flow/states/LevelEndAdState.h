@@ -15,6 +15,8 @@ class LevelEndAdState : public AbstractCodeState {
   static bool ShouldShowDisableAdsPanel();
   /// The player took a break from ads that is still running.
   static bool IsAdsDisable();
+  /// Reports a shown interstitial for the current level; the level end sends it once the ad
+  /// was on screen and closed.
   void SendInterstitialShowEvent();
 };
 

@@ -31,12 +31,12 @@ void SaveLevel() {
   if (last && *last >= saved && saved < LevelManager::Instance().LevelCount() + 1) DataStorage::SetLevel(saved + 1);
 }
 
-void SendPassLevelEvent() {
+void SendPassLevelEvent(bool isLevelRepeat) {
   using namespace components;
   GameAnalyticsClient* client = GameAnalyticsClient::InstanceOrNull();
   if (!client) return;
   const analytics::CurrentLevel level = analytics::GetCurrentLevel();
-  client->PassLevelEvent(level.name, level.idx, GameStatus::Instance().DeathCount, analytics::IsLevelRepeat());
+  client->PassLevelEvent(level.name, level.idx, GameStatus::Instance().DeathCount, isLevelRepeat);
 }
 
 }  // namespace
@@ -49,14 +49,16 @@ void ReachExitState::OnEnter() {
   if (Singleton<LavaLift>::Instantiated()) LavaLift::Instance().Enable(false);
   SoundBank::Instance().WinSound();
   CameraFollow::Instance().StopFollow();
-  // The pass event tells whether this was a repeat as it stands after the save. A save that
-  // fails must not cost the player the level end.
+  // Read before the save: the first pass of the last level makes the game passed, and the
+  // levels after it repeats, but is no repeat itself. A save that fails must not cost the
+  // player the level end.
+  const bool isLevelRepeat = analytics::IsLevelRepeat();
   try {
     SaveLevel();
   } catch (const std::exception& e) {
     platform::Log::Error(fmt::format("the finished level was not saved: {}", e.what()));
   }
-  SendPassLevelEvent();
+  SendPassLevelEvent(isLevelRepeat);
   LevelEndTimeline::Instance().PlayLevelEndAnimation();
 }
 

@@ -3,10 +3,13 @@
 
 namespace game {
 
-/// The code state of GameManagerState::RewardedAd.
+/// The code state of GameManagerState::RewardedAd: shows the rewarded ad and, once it was on
+/// screen, reports it taken. While the service waits to learn whether a closed ad earned its
+/// reward, the wait panel says so.
 class RewardedAdState : public AbstractCodeState {
  public:
   void OnEnter() override;
+  void OnExit() override;
 };
 
 }  // namespace game
