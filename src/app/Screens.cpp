@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/LevelHarness.h"
+#include "game/ads/AdPanels.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/flow/StateGraphVariables.h"
 #include "game/presentation/ui/SettingsController.h"
@@ -36,6 +37,8 @@ const std::vector<std::pair<std::string, std::string>>& Screens() {
       {"level-end", "the level end screen, counted up"},
       {"rewarded", "the rewarded offer"},
       {"ad-error", "the ad could not be shown"},
+      {"reward-wait", "waiting to learn whether a closed rewarded ad earned its reward"},
+      {"no-reward", "the rewarded ad was skipped: no reward"},
       {"no-internet", "no connection"},
       {"disable-ads", "the offer of a break from ads"},
       {"thank-you", "thanks for taking the break from ads"},
@@ -135,6 +138,8 @@ void ReachScreen(platform::Engine& engine, const std::string& screen, int level,
     platform::SceneObject* panel = nullptr;
     if (screen == "rewarded") panel = &StateGraphVariables::GetRewardedTimerPanel();
     else if (screen == "ad-error") panel = &StateGraphVariables::GetAdErrorPanel();
+    else if (screen == "reward-wait") panel = game::AdPanels::Find(game::AdPanels::RewardWaitPanel);
+    else if (screen == "no-reward") panel = game::AdPanels::Find(game::AdPanels::NoRewardPanel);
     else if (screen == "no-internet") panel = &StateGraphVariables::GetNoInternetPanel();
     else if (screen == "disable-ads") panel = &StateGraphVariables::GetDisableAdPanel();
     else if (screen == "thank-you") panel = &StateGraphVariables::GetThankYouPanel();
