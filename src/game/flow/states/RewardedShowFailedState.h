@@ -3,7 +3,8 @@
 
 namespace game {
 
-/// The code state of GameManagerState::RewardedShowFailed.
+/// The code state of GameManagerState::RewardedShowFailed: the ad error panel, or the
+/// no-reward panel when the ad showed but was left before it earned its reward.
 class RewardedShowFailedState : public AbstractCodeState {
  public:
   void OnEnter() override;
