@@ -102,6 +102,9 @@ class BrowserGame {
     });
     WindowOptions options;
     options.firstFrameShown = [] { BrowserPage::FirstFrameShown(); };
+    // Hiding the page or leaving it for another tab or app arrives as the window's hiding and
+    // focus loss (SDL's page events) and pauses as on the desktop; a page has no quitting.
+    options.canQuit = false;
     std::string why;
     m_Window = WindowSession::Open(m_Engine, std::move(options), why);
     if (!m_Window) throw std::runtime_error(fmt::format("no canvas to draw on: {}", why));

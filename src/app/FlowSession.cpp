@@ -10,6 +10,8 @@
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include "app/InputRouter.h"
+#include "app/ScreenButtons.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/progress/DataStorage.h"
 #include "game/progress/GameStatus.h"
@@ -84,24 +86,10 @@ bool FlowSession::StepUntil(const std::function<bool()>& done, double maxSeconds
 
 void FlowSession::Tap() { m_Engine.QueueTap({m_Engine.GetClock().Now()}); }
 
-namespace {
-
-// What a touch on the object sets off, as the interface's input hands it over: every enabled
-// handler on it; none when the object is not on screen.
-std::vector<platform::PointerDownHandler*> Pressable(platform::SceneObject& object) {
-  std::vector<platform::PointerDownHandler*> handlers;
-  if (!object.ActiveInHierarchy()) return handlers;
-  for (platform::Component* c : object.GetComponents<platform::Component>())
-    if (auto* handler = dynamic_cast<platform::PointerDownHandler*>(c); handler && c->Enabled()) handlers.push_back(handler);
-  return handlers;
-}
-
-}  // namespace
-
 std::vector<std::string> FlowSession::ButtonsOnScreen() const {
   std::vector<std::string> names;
   for (auto* handler : m_Engine.FindObjectsOfType<platform::PointerDownHandler>())
-    if (auto* c = dynamic_cast<platform::Component*>(handler); c && !Pressable(c->GetObject()).empty())
+    if (auto* c = dynamic_cast<platform::Component*>(handler); c && !PressHandlers(c->GetObject()).empty())
       names.push_back(c->GetObject().Name());
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -112,7 +100,7 @@ void FlowSession::Press(const std::string& button) {
   for (auto* handler : m_Engine.FindObjectsOfType<platform::PointerDownHandler>()) {
     auto* c = dynamic_cast<platform::Component*>(handler);
     if (!c || c->GetObject().Name() != button) continue;
-    std::vector<platform::PointerDownHandler*> handlers = Pressable(c->GetObject());
+    std::vector<platform::PointerDownHandler*> handlers = PressHandlers(c->GetObject());
     if (handlers.empty()) continue;
     for (platform::PointerDownHandler* h : handlers) h->OnPointerDown({{}, m_Engine.GetClock().Now()});
     return;
@@ -121,6 +109,8 @@ void FlowSession::Press(const std::string& button) {
   throw std::invalid_argument(fmt::format("no button '{}' on screen in state '{}' (on screen: {})", button, State(),
                                           shown.empty() ? "none" : fmt::format("{}", fmt::join(shown, ", "))));
 }
+
+void FlowSession::Back(bool canQuit) { PressBack(m_Engine, m_Engine.GetClock().Now(), 0, 0, canQuit); }
 
 void FlowSession::DeclineWhatIsAsked() {
   const std::string state = State();

@@ -48,6 +48,9 @@ class FlowSession {
   /// Presses the button object of that name as a touch on it would; throws
   /// std::invalid_argument naming the buttons on screen when it is not one of them.
   void Press(const std::string& button);
+  /// The back key (Escape, a phone's back), as the window hands it over; `canQuit` false as in
+  /// a browser page.
+  void Back(bool canQuit = true);
   /// The buttons a player could press now, by name.
   std::vector<std::string> ButtonsOnScreen() const;
   /// What a player who only taps does when the game asks something: closes the tutorial,

@@ -31,6 +31,7 @@ const std::vector<std::pair<std::string, std::string>>& Screens() {
       {"play", "the game at --at seconds of play (the default)"},
       {"menu", "the main menu"},
       {"menu-settings", "the main menu's settings"},
+      {"menu-quit", "the main menu's quit question"},
       {"intro", "the level intro card"},
       {"tutorial", "the tutorial panel of a tutorial level"},
       {"pause", "the pause and settings panel"},
@@ -103,12 +104,16 @@ void ReachScreen(platform::Engine& engine, const std::string& screen, int level,
                  const std::vector<double>& taps) {
   if (DescribeScreen(screen).empty())
     throw std::invalid_argument(fmt::format("--screen: no screen '{}' (one of: {})", screen, fmt::join(ScreenNames(), ", ")));
-  if (screen == "menu" || screen == "menu-settings") {
+  if (screen == "menu" || screen == "menu-settings" || screen == "menu-quit") {
     engine.LoadSceneNow("Menu");
     game::DataStorage::SetLevel(level);
     StepFor(engine, 0.5);
     if (screen == "menu-settings") {
       if (auto* settings = engine.FindObjectOfType<game::components::SettingsController>()) settings->PlayShowAnimation();
+      StepFor(engine, 0.1);
+    }
+    if (screen == "menu-quit") {
+      Press("ExitButton");
       StepFor(engine, 0.1);
     }
     return;

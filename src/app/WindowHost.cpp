@@ -7,11 +7,9 @@
 #include "app/InputRouter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/PersistentFiles.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
-#include "platform/store/Store.h"
 
 namespace app {
 
@@ -32,7 +30,8 @@ WindowSession::WindowSession(platform::Engine& engine, WindowOptions options, st
     : m_Engine(engine),
       m_Options(std::move(options)),
       m_Window(std::move(window)),
-      m_Renderer(std::make_unique<platform::SceneRenderer>(m_Window->GetGraphics())) {}
+      m_Renderer(std::make_unique<platform::SceneRenderer>(m_Window->GetGraphics())),
+      m_Attention(engine) {}
 
 WindowSession::~WindowSession() = default;
 
@@ -53,27 +52,17 @@ bool WindowSession::Frame(bool interrupted) {
     // Back to the engine's clock: the event happened this long before now.
     double at = frameStart - std::max(0.0, static_cast<double>(ticks - e.timestamp) / 1000.0);
     if (m_Options.watchOnly && (e.action == platform::InputAction::Tap || e.action == platform::InputAction::Back)) continue;
-    if (RouteInput(m_Engine, e, at, graphics.Width(), graphics.Height())) continue;
+    if (RouteInput(m_Engine, e, at, graphics.Width(), graphics.Height(), m_Options.canQuit)) continue;
+    if (m_Attention.Take(e.action)) continue;
     switch (e.action) {
       case platform::InputAction::Quit: m_Engine.Quit(); break;
-      case platform::InputAction::FocusLost: m_Focused = false; break;
-      case platform::InputAction::FocusGained: m_Focused = true; break;
-      case platform::InputAction::Background: m_Visible = false; break;
-      case platform::InputAction::Foreground: m_Visible = true; break;
       case platform::InputAction::ToggleFullscreen: m_Window->ToggleFullscreen(); break;
       case platform::InputAction::Resized:
       default: break;
     }
   }
-  bool away = IsAway();
-  if (away != m_Engine.IsApplicationPaused()) {
-    m_Engine.SetApplicationPaused(away);
-    // The system may end a backgrounded app without asking: progress goes to disk now.
-    if (away) {
-      platform::Store::Current().Flush();
-      platform::PersistentFiles::Flush();
-    }
-  }
+  m_Attention.Settle();
+  const bool away = m_Attention.IsAway();
   if (m_Engine.QuitRequested()) return false;
   if (m_Options.beforeFrame && !m_Options.beforeFrame()) return End();
   // The frame's shape before the frame runs, so the camera rig confines the view drawn.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/PlayerAttention.h"
+
 namespace platform {
 class Engine;
 class SceneRenderer;
@@ -25,6 +27,9 @@ struct WindowOptions {
   /// The player watches (a replay): taps and presses are not the game's; quitting, focus and
   /// full screen still work.
   bool watchOnly = false;
+  /// The host can end the game: the back key in the menu asks to quit. A browser page is
+  /// closed by its browser.
+  bool canQuit = true;
 };
 
 /// The engine in a window, one frame at a time: input goes to the engine (taps stamped with
@@ -48,8 +53,8 @@ class WindowSession {
   platform::Window& GetWindow() { return *m_Window; }
   /// The host hides the game behind a screen of its own (the page's "turn your phone"): the
   /// game pauses as when the window is away.
-  void SetCovered(bool covered) { m_Covered = covered; }
-  bool IsAway() const { return !m_Focused || !m_Visible || m_Covered; }
+  void SetCovered(bool covered) { m_Attention.SetCovered(covered); }
+  bool IsAway() const { return m_Attention.IsAway(); }
 
  private:
   WindowSession(platform::Engine& engine, WindowOptions options, std::unique_ptr<platform::Window> window);
@@ -60,7 +65,7 @@ class WindowSession {
   std::unique_ptr<platform::Window> m_Window;
   std::unique_ptr<platform::SceneRenderer> m_Renderer;
   int64_t m_Frame = 0;
-  bool m_Focused = true, m_Visible = true, m_Covered = false;
+  PlayerAttention m_Attention;
   double m_NextFrameAt = 0;
 };
 

@@ -99,11 +99,63 @@ TEST_F(InputRouterTest, KeysTypeIntoAFocusedFieldInsteadOfJumping) {
 }
 
 TEST_F(InputRouterTest, BackPressesPauseUnlessAFieldIsBeingTypedIn) {
+  int presses = 0;
+  button->Pressed().Connect([&] { ++presses; });
   Frame({Press(100, 100), Key(SDLK_ESCAPE, InputAction::Back)});
   EXPECT_FALSE(field->IsFocused());
-  EXPECT_TRUE(buttons.empty());
+  EXPECT_EQ(presses, 0);
   Frame({Key(SDLK_ESCAPE, InputAction::Back)});
-  EXPECT_EQ(buttons, std::vector<std::string>{"PauseButton"});
+  EXPECT_EQ(presses, 1) << "the pause button on screen, pressed as a touch on it";
+  EXPECT_EQ(taps, 0);
+}
+
+// Back presses what closes the panel in front before the screen's own buttons; a button
+// moved out of view is not there to press; with nothing on screen the graph still hears of
+// the pause button; the menu's quit only where the host can quit.
+TEST_F(InputRouterTest, BackPressesTheFirstButtonOnScreenThatClosesOrGoesOn) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, Vector2>> shown;  // besides the pause button, unless it is moved away
+    bool pauseButtonAway;
+    bool canQuit;
+    const char* pressed;  // "" when the graph hears of the pause button by name
+  };
+  const std::vector<Case> cases = {
+      {"play", {}, false, true, "PauseButton"},
+      {"the pause panel over the HUD", {{"ResumeButton", {500, 250}}, {"RestartButton", {300, 250}}}, false, true, "ResumeButton"},
+      {"an offer", {{"WatchRewardedButton", {400, 250}}, {"SkipRewardedButton", {600, 250}}}, false, true, "SkipRewardedButton"},
+      {"the quit question over the menu", {{"ExitButton", {900, 450}}, {"QuitNoButton", {600, 250}}}, true, true, "QuitNoButton"},
+      {"the menu", {{"ExitButton", {900, 450}}, {"StartButton", {500, 250}}}, true, true, "ExitButton"},
+      {"the menu in a page", {{"ExitButton", {900, 450}}, {"StartButton", {500, 250}}}, true, false, ""},
+      {"settings moved out of view", {{"Close Button", {500, 2750}}, {"ExitButton", {900, 450}}}, true, true, "ExitButton"},
+      {"settings in view", {{"Close Button", {500, 250}}, {"ExitButton", {900, 450}}}, true, true, "Close Button"},
+      {"the level end", {{"RestartButton", {300, 250}}, {"NextButton", {700, 250}}}, false, true, "NextButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& root = SceneObject::Create("Panel");
+    root.AddComponent<Canvas>().referenceResolution = {1000, 500};
+    std::vector<std::string> touched;
+    for (const auto& [name, centre] : c.shown) {
+      std::string n = name;
+      Box(root, name, centre).AddComponent<Button>().Pressed().Connect([&touched, n] { touched.push_back(n); });
+    }
+    button->Pressed().Connect([&touched] { touched.push_back("PauseButton"); });
+    button->GetObject().SetActive(!c.pauseButtonAway);
+    buttons.clear();
+    app::RouteInput(engine(), Key(SDLK_AC_BACK, InputAction::Back), clock().Now(), 1000, 500, c.canQuit);
+    if (*c.pressed) {
+      EXPECT_EQ(touched, std::vector<std::string>{c.pressed});
+      EXPECT_TRUE(buttons.empty());
+    } else {
+      EXPECT_TRUE(touched.empty());
+      EXPECT_EQ(buttons, std::vector<std::string>{"PauseButton"});
+    }
+    button->Pressed().Clear();
+    button->GetObject().SetActive(true);
+    SceneObject::Destroy(root);
+    StepSeconds(0.02);
+  }
 }
 
 }  // namespace

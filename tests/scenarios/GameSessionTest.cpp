@@ -29,8 +29,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/web/WebRequest.h"
-#include "support/EngineFixture.h"
-#include "support/LoopbackHttpServer.h"
+#include "GameSessionFixture.h"
 
 namespace {
 
@@ -40,61 +39,14 @@ using platform::ads::AdKind;
 using platform::ads::ScriptedLoad;
 using platform::ads::ScriptedShow;
 
-class GameSessionTest : public testing_support::EngineFixture {
+class GameSessionTest : public scenarios::GameSessionFixture {
  protected:
-  GameSessionTest()
-      : page([](httplib::Server& s) {
-          s.Get("/page", [](const httplib::Request&, httplib::Response& res) { res.set_content("Example Domain", "text/html"); });
-        }) {
-    app::RegisterGameComponents();
-    auto provider = std::make_unique<platform::ads::ScriptedAdsProvider>();
-    ads = provider.get();
-    ads->SetDefault(AdKind::Interstitial, ScriptedLoad::NoFill());
-    ads->SetDefault(AdKind::Rewarded, ScriptedLoad::NoFill());
-    m_Previous = platform::ads::AdsProvider::SetCurrent(std::move(provider));
-    session = std::make_unique<app::FlowSession>(engine());
-  }
-  ~GameSessionTest() override {
-    session.reset();
-    platform::WebRequests::SetOffline(true);
-    platform::ads::AdsProvider::SetCurrent(std::move(m_Previous));
-  }
-
   /// The menu, then a tap into catalogue level `level`, until play begins; online, the game's
   /// connection probe reads the page server.
   void Start(int level, bool online = false) {
-    app::LevelChoice choice = app::ChooseLevel(std::to_string(level), ROLLHOP_TEST_CATALOGUE);
-    session->OpenMenu(choice, game::GameMode::Regular);
-    if (online) {
-      platform::WebRequests::SetOffline(false);
-      InternetConnection::Instance().probeAddress = page.Url("/page");
-    }
+    Menu(level, online);
     session->StartLevel();
     if (session->State() == "Tutorial") Press("CloseTutorialButton");
-  }
-  void Press(const std::string& button) {
-    session->Press(button);
-    Step();
-  }
-  /// A frame, with a moment of real time for requests on loopback.
-  void Step() {
-    session->Step();
-    if (!platform::WebRequests::IsOffline()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  /// Steps until the graph enters `state` (or is in it); states that lead on at once count.
-  bool Reach(const std::string& state, double seconds = 90) {
-    const double until = session->Now() + seconds;
-    const int before = Visits(state);
-    while (session->State() != state && Visits(state) == before) {
-      if (session->Now() > until) return false;
-      Step();
-    }
-    Step();  // on screen a frame before anything answers it
-    return true;
-  }
-  void PlayFor(double seconds) {
-    const double until = session->Now() + seconds;
-    while (session->Now() < until) Step();
   }
   /// The exit reached at the next moment of play (after a death or an offer, declined), then
   /// the level end counted up and tapped through.
@@ -123,20 +75,9 @@ class GameSessionTest : public testing_support::EngineFixture {
     }
     return true;
   }
-  int Visits(const std::string& state) const {
-    return static_cast<int>(std::count_if(session->Entered().begin(), session->Entered().end(),
-                                          [&](const app::FlowSession::Entry& e) { return e.state == state; }));
-  }
   static int Level() { return StateGraphManager::Instance().GetLevelIdx(); }
   static float GameSeconds() { return GameTimer::Instance().GetSecondsInGame(); }
   static bool Shown(platform::SceneObject& panel) { return panel.ActiveInHierarchy(); }
-
-  platform::ads::ScriptedAdsProvider* ads;
-  testing_support::LoopbackHttpServer page;
-  std::unique_ptr<app::FlowSession> session;
-
- private:
-  std::unique_ptr<platform::ads::AdsProvider> m_Previous;
 };
 
 TEST_F(GameSessionTest, RestartReloadsTheSameLevelWithItsCountsAfresh) {

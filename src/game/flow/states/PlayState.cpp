@@ -8,6 +8,8 @@
 #include "game/progress/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graph/StateMachine.h"
+#include "platform/graph/VariableDeclarations.h"
 
 namespace game {
 
@@ -17,8 +19,17 @@ void PlayState::OnEnter() {
   StateGraphVariables::GetHUD().SetActive(true);
   GameTimer::Instance().StartTimer();
   platform::Engine::Current().SetTimeScale(1);
-  if (GameStatus::Instance().IsLevelTutorialOn && LevelManager::Instance().Tutorial())
-    StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnShowTutorial);
+  platform::VariableDeclarations& app = StateGraphManager::Application();
+  const bool pauseAsked = app.IsDefined(PauseAskedVariable) && app.Get<bool>(PauseAskedVariable);
+  if (pauseAsked) app.Set(PauseAskedVariable, false);
+  StateGraphManager& graph = StateGraphManager::Instance();
+  if (GameStatus::Instance().IsLevelTutorialOn && LevelManager::Instance().Tutorial()) {
+    graph.TriggerGraphEvent(StateGraphVariables::Events::OnShowTutorial);
+  } else if (pauseAsked) {
+    // Taken as the window's pause is: play leads to the pause on it.
+    if (platform::StateMachine* machine = graph.StateMachineObject())
+      machine->TriggerEvent(platform::StateMachine::ApplicationPauseEvent);
+  }
 }
 
 }  // namespace game
