@@ -90,14 +90,15 @@ async function shot(page, name) {
 }
 
 // A script of steps, played by the page on the game's own clock; its screenshot steps are
-// pictures of the whole page. Returns the states it printed.
-async function playScript(page, file, query = '') {
+// pictures of the whole page, each after `atShot(name)`. Returns the states it printed.
+async function playScript(page, file, query = '', atShot = async () => {}) {
   const steps = JSON.stringify(JSON.parse(fs.readFileSync(path.join(scripts, file), 'utf8')));
   await open(page, `?steps=8&script=${encodeURIComponent(steps)}${query}`);
   for (;;) {
     const s = await page.waitForFunction(() => (Module.rollhop.script.shot || Module.rollhop.script.done) && Module.rollhop.script,
                                          null, { timeout: 120000, polling: 10 }).then((h) => h.jsonValue());
     if (s.shot) {
+      await atShot(s.shot);
       await shot(page, s.shot);
       await page.evaluate(() => { Module.rollhop.script.shot = ''; Module._rollhop_script_resume(); });
       continue;
@@ -490,5 +491,32 @@ test('every level plays the same in the browser as on the desktop, to the hero\'
     exits += JSON.parse(onDesktop).reachedExit ? 1 : 0;
   }
   figures.levelsPlayedAlike = `${runs.length} runs, ${exits} to the exit`;
+  await context.close();
+});
+
+test('a write the browser refuses leaves play going, and is kept once the storage takes writes again', async () => {
+  const { context, page } = await phone();
+  // The page's own IndexedDB, read as a second tab would.
+  const kept = (key) => page.evaluate((k) => new Promise((done, failed) => {
+    const db = Module.rollhopStore.db;
+    const get = (db.keptTransaction || db.transaction).call(db, 'store', 'readonly').objectStore('store').get(k);
+    get.onsuccess = () => done(get.result ?? null);
+    get.onerror = () => failed(get.error);
+  }), key);
+  await playScript(page, 'refused-save.json', '&store=lasting', async (name) => {
+    if (name === 'refused-save-menu.png') {
+      await page.evaluate(() => {
+        const db = Module.rollhopStore.db;
+        db.keptTransaction = db.transaction;
+        db.transaction = () => { throw new DOMException('the test fills the storage', 'QuotaExceededError'); };
+      });
+    } else if (name === 'refused-save.png') {
+      assert.deepEqual(await storeValue(page, 'Level'), { int: 2 }, 'the game goes on from what the player reached');
+      assert.equal(await kept('Level'), null);
+      await page.evaluate(() => { const db = Module.rollhopStore.db; db.transaction = db.keptTransaction; });
+    } else if (name === 'refused-save-landed.png') {
+      assert.deepEqual(await kept('Level'), { i: 2 });
+    }
+  });
   await context.close();
 });

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/store/StoredEntries.h"
@@ -20,7 +21,8 @@ EM_JS(char*, rollhop_store_open_error, (), {
   var text = Module.rollhopStore ? (Module.rollhopStore.error || "") : "the page did not open the store";
   return allocateUTF8(text);
 });
-// kind: 0 put int, 1 put text, 2 delete the key, 3 delete all.
+// kind: 0 put int, 1 put text, 2 delete the key, 3 delete all, 4 replace everything with the
+// entries of `text` (a JSON list of [key, value] pairs), noting `number` once that has landed.
 EM_JS(void, rollhop_store_write, (int kind, const char* key, int number, const char* text), {
   var store = Module.rollhopStore;
   if (!store || !store.db) return;
@@ -35,6 +37,10 @@ EM_JS(void, rollhop_store_write, (int kind, const char* key, int number, const c
     else if (kind == 1) objects.put({s: UTF8ToString(text)}, name);
     else if (kind == 2) objects.delete(name);
     else objects.clear();
+    if (kind == 4) {
+      JSON.parse(UTF8ToString(text)).forEach(function(entry) { objects.put(entry[1], entry[0]); });
+      tx.oncomplete = function() { store.rewritten = number; };
+    }
     tx.onerror = function() { fail(tx.error); };
     tx.onabort = function() { fail(tx.error); };
     // Committed now rather than when the page's task ends: a tab closed right after keeps it.
@@ -42,6 +48,11 @@ EM_JS(void, rollhop_store_write, (int kind, const char* key, int number, const c
   } catch (e) {
     fail(e);
   }
+});
+// The number of the last whole rewrite that landed; 0 before any.
+EM_JS(int, rollhop_store_rewritten, (), {
+  var store = Module.rollhopStore;
+  return store && store.rewritten ? store.rewritten : 0;
 });
 EM_JS(char*, rollhop_store_take_failure, (), {
   var store = Module.rollhopStore;
@@ -74,36 +85,63 @@ std::unique_ptr<BrowserStore> BrowserStore::Open() {
 
 void BrowserStore::SetInt(std::string_view key, int32_t value) {
   m_Values.SetInt(key, value);
-  rollhop_store_write(0, std::string(key).c_str(), value, nullptr);
-  ReportFailure();
+  Write(0, key, value, {});
 }
 
 void BrowserStore::SetString(std::string_view key, std::string_view value) {
   m_Values.SetString(key, value);
-  rollhop_store_write(1, std::string(key).c_str(), 0, std::string(value).c_str());
-  ReportFailure();
+  Write(1, key, 0, value);
 }
 
 void BrowserStore::DeleteKey(std::string_view key) {
   m_Values.DeleteKey(key);
-  rollhop_store_write(2, std::string(key).c_str(), 0, nullptr);
-  ReportFailure();
+  Write(2, key, 0, {});
 }
 
 void BrowserStore::DeleteAll() {
   m_Values.DeleteAll();
-  rollhop_store_write(3, nullptr, 0, nullptr);
-  ReportFailure();
+  Write(3, {}, 0, {});
 }
 
-void BrowserStore::Flush() { ReportFailure(); }
+void BrowserStore::Flush() { Check(); }
 
-void BrowserStore::ReportFailure() {
-  std::string failure = Take(rollhop_store_take_failure());
-  if (failure.empty() || m_Reported) return;
-  m_Reported = true;  // once: a full storage refuses every write after
-  Log::Error(fmt::format("the browser did not keep a change to the store ({}): progress lasts until the page is closed",
-                         failure));
+void BrowserStore::Write(int kind, std::string_view key, int number, std::string_view text) {
+  Check(false);
+  if (m_Unsaved) {
+    Rewrite();  // with this change in it
+  } else {
+    rollhop_store_write(kind, std::string(key).c_str(), number, std::string(text).c_str());
+    // The browser answers later: a look in a moment tells whether it kept the change.
+    if (!m_Retry.Armed()) m_Retry.Arm();
+  }
+}
+
+void BrowserStore::Check(bool rewrite) {
+  if (std::string failure = Take(rollhop_store_take_failure()); !failure.empty()) {
+    if (!m_Unsaved)
+      Log::Error(fmt::format("the browser did not keep a change to the store ({}); the game goes on from memory and "
+                             "tries again until it is kept",
+                             failure));
+    m_Unsaved = true;
+    m_Rewriting = false;
+  } else if (m_Rewriting && rollhop_store_rewritten() == m_Rewrites) {
+    Log::Info("the store's changes kept in memory are in the browser's storage now");
+    m_Unsaved = false;
+    m_Rewriting = false;
+  }
+  if (rewrite && m_Unsaved && !m_Rewriting) Rewrite();
+  if (m_Unsaved) m_Retry.Arm();
+}
+
+void BrowserStore::Rewrite() {
+  nlohmann::json entries = nlohmann::json::array();
+  m_Values.ForEach([&](const std::string& key, const MemoryStore::Value& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) entries.push_back({key, {{"i", *number}}});
+    else entries.push_back({key, {{"s", std::get<std::string>(value)}}});
+  });
+  // Numbered, so that an earlier rewrite landing says nothing of this one.
+  rollhop_store_write(4, nullptr, ++m_Rewrites, entries.dump().c_str());
+  m_Rewriting = true;
 }
 
 }  // namespace platform

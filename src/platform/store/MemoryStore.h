@@ -21,11 +21,17 @@ class MemoryStore final : public Store {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
 
+  using Value = std::variant<int32_t, std::string>;
+  /// Every key with its value, in key order.
+  void ForEach(const std::function<void(const std::string& key, const Value& value)>& visit) const {
+    for (const auto& [key, value] : m_Values) visit(key, value);
+  }
+
   using Store::GetInt;
   using Store::GetString;
 
  private:
-  std::map<std::string, std::variant<int32_t, std::string>, std::less<>> m_Values;
+  std::map<std::string, Value, std::less<>> m_Values;
 };
 
 }  // namespace platform
