@@ -79,8 +79,8 @@ TEST_F(ScreenshotCommandTest, EveryScreenShapeGetsAWholePicture) {
 // same screen comes out the same twice.
 TEST_F(ScreenshotCommandTest, EveryScreenIsReachedAndDrawnTheSameEachTime) {
   ASSERT_EQ(Run("forest01 --size 320x180 --out '" + (dir / "play.png").string() + "'"), 0) << said;
-  for (const char* screen : {"menu", "menu-settings", "intro", "tutorial", "pause", "level-end", "rewarded", "ad-error",
-                             "no-internet", "disable-ads", "thank-you", "last-level"}) {
+  for (const char* screen : {"menu", "menu-settings", "menu-quit", "intro", "tutorial", "pause", "level-end", "rewarded",
+                             "ad-error", "no-internet", "disable-ads", "thank-you", "last-level"}) {
     SCOPED_TRACE(screen);
     fs::path file = dir / (std::string(screen) + ".png");
     ASSERT_EQ(Run(std::string("forest01 --size 320x180 --screen ") + screen + " --out '" + file.string() + "'"), 0) << said;
