@@ -9,6 +9,7 @@
 #include "game/ads/AdPanels.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/flow/StateGraphVariables.h"
+#include "game/presentation/ui/MainMenuController.h"
 #include "game/presentation/ui/SettingsController.h"
 #include "game/progress/DataStorage.h"
 #include "game/progress/LevelManager.h"
@@ -32,6 +33,7 @@ const std::vector<std::pair<std::string, std::string>>& Screens() {
       {"menu", "the main menu"},
       {"menu-settings", "the main menu's settings"},
       {"menu-quit", "the main menu's quit question"},
+      {"menu-reset", "the main menu asking before \"Start from here\" wipes the progress"},
       {"intro", "the level intro card"},
       {"tutorial", "the tutorial panel of a tutorial level"},
       {"pause", "the pause and settings panel"},
@@ -104,7 +106,7 @@ void ReachScreen(platform::Engine& engine, const std::string& screen, int level,
                  const std::vector<double>& taps) {
   if (DescribeScreen(screen).empty())
     throw std::invalid_argument(fmt::format("--screen: no screen '{}' (one of: {})", screen, fmt::join(ScreenNames(), ", ")));
-  if (screen == "menu" || screen == "menu-settings" || screen == "menu-quit") {
+  if (screen == "menu" || screen == "menu-settings" || screen == "menu-quit" || screen == "menu-reset") {
     engine.LoadSceneNow("Menu");
     game::DataStorage::SetLevel(level);
     StepFor(engine, 0.5);
@@ -114,6 +116,10 @@ void ReachScreen(platform::Engine& engine, const std::string& screen, int level,
     }
     if (screen == "menu-quit") {
       Press("ExitButton");
+      StepFor(engine, 0.1);
+    }
+    if (screen == "menu-reset") {
+      if (auto* menu = engine.FindObjectOfType<game::components::MainMenuController>()) menu->OnReset();
       StepFor(engine, 0.1);
     }
     return;

@@ -1,12 +1,11 @@
 #include "game/flow/states/ChangeGraphicsState.h"
 
-#include "game/level_objects/camera/PostprocessingLevelVolume.h"
 #include "game/progress/DataStorage.h"
 
 namespace game {
 
-void ChangeGraphicsState::OnEnter() {
-  DataStorage::SetHighQuality(!components::PostprocessingLevelVolume::Instance().IsEnabled());
-}
+// From the stored switch, not the volume's weight: the volume follows the store only when play
+// resumes, so a second press in the same visit would read the old weight and store the same.
+void ChangeGraphicsState::OnEnter() { DataStorage::SetHighQuality(!DataStorage::IsHighQuality()); }
 
 }  // namespace game

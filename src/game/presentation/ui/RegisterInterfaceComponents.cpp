@@ -29,6 +29,8 @@ void RegisterInterfaceComponents(platform::ComponentRegistry& registry) {
   platform::UiMethods::Register<SettingsController>("PlayShowAnimation", &SettingsController::PlayShowAnimation);
   platform::UiMethods::Register<SettingsController>("PlayHideAnimation", &SettingsController::PlayHideAnimation);
   platform::UiMethods::Register<MainMenuController>("OnReset", &MainMenuController::OnReset);
+  platform::UiMethods::Register<MainMenuController>("OnResetConfirmed", &MainMenuController::OnResetConfirmed);
+  platform::UiMethods::Register<MainMenuController>("OnResetCancelled", &MainMenuController::OnResetCancelled);
 }
 
 }  // namespace game

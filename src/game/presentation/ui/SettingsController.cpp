@@ -27,13 +27,21 @@ SettingsController& SettingsController::Instance() { return Singleton<SettingsCo
 
 void SettingsController::Awake() {
   if (!Singleton<SettingsController>::Register(this, false)) return;
-  (DataStorage::IsHighQuality() ? highQualityButton : lowQualityButton)->SetActive(false);
-  (DataStorage::IsSoundOn() ? soundOnButton : soundOffButton)->SetActive(false);
-  (DataStorage::IsMusicOn() ? musicOnButton : musicOffButton)->SetActive(false);
+  ShowStoredSettings();
   if (ShouldRewardedButtonBeActive()) return;
   rewardedButton->SetActive(false);
   m_Check = InvokeRepeating([this] { CheckRewardedButtonActive(); }, CheckRewardedButtonConditionInterval,
                             CheckRewardedButtonConditionInterval);
+}
+
+void SettingsController::ShowStoredSettings() {
+  const auto show = [](bool on, platform::Ref<platform::SceneObject>& onButton, platform::Ref<platform::SceneObject>& offButton) {
+    onButton->SetActive(!on);
+    offButton->SetActive(on);
+  };
+  show(DataStorage::IsHighQuality(), highQualityButton, lowQualityButton);
+  show(DataStorage::IsSoundOn(), soundOnButton, soundOffButton);
+  show(DataStorage::IsMusicOn(), musicOnButton, musicOffButton);
 }
 
 bool SettingsController::ShouldRewardedButtonBeActive() const {

@@ -37,6 +37,10 @@ class SettingsController : public platform::Component {
   static void Describe(platform::Fields<SettingsController>& f);
   static SettingsController& Instance();
 
+  /// Each switch shows the face of its stored setting: of each pair, the button named for
+  /// the setting's state is hidden and the other shown. Run at wake and whenever the store
+  /// changes under the panel (a progress reset).
+  void ShowStoredSettings();
   /// Connected, the level has rewarded blocks, this run is not already rewarded, and an ad
   /// is ready; asked in that order.
   bool ShouldRewardedButtonBeActive() const;
