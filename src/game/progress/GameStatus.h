@@ -23,9 +23,10 @@ class GameStatus : public platform::Component {
   float LastSpawnTime = 0;
   GameMode Mode = GameMode::Regular;
 
-  /// Seconds of play since the level started.
+  /// Seconds of play since the level started, deaths and respawns included: the time the
+  /// level end shows and scores.
   float LevelTime() const;
-  /// Seconds of play since the hero last spawned: the level time shown and scored.
+  /// Seconds of play since the hero last spawned.
   float LifeTime() const;
 
   void IncrementDeathCount() { ++DeathCount; }

@@ -60,6 +60,13 @@ RunRecord RunRecorder::Snapshot() const {
   return r;
 }
 
+std::optional<double> RunRecorder::BestSeconds() const {
+  if (!m_Begun || m_Record.mapHash.empty()) return std::nullopt;
+  std::optional<RunRecord> best = BestRuns::Load(m_Record.level, m_Record.mode);
+  if (!best || best->mapHash != m_Record.mapHash) return std::nullopt;  // a best on an older map is no measure
+  return best->Seconds();
+}
+
 void RunRecorder::Awake() {
   if (!Singleton<RunRecorder>::Register(this, false)) return;
   m_Observer = platform::StateMachine::ObserveEntries([this](const platform::StateMachine& machine, const platform::GraphState& state) {

@@ -35,6 +35,9 @@ class RunRecorder : public platform::Component {
   const RunRecord& Record() const { return m_Record; }
   /// The attempt as it ended, or as it stands now (its steps so far) while it goes on.
   RunRecord Snapshot() const;
+  /// The seconds of the player's best finished run of this level and mode on this map, as
+  /// stored (so, after the exit, counting this attempt); none while there is none.
+  std::optional<double> BestSeconds() const;
   /// Physics steps of play so far.
   uint64_t PlayStep() const;
   /// The engine's step count when play began.

@@ -21,8 +21,9 @@ float CountLevelScoreState::Score(float levelTime, float bestTime) const {
   return 200 + (33 - 200) * c;
 }
 
+// Scored on the time the card shows: the whole attempt's.
 void CountLevelScoreState::OnEnter() {
-  const float score = Score(components::GameStatus::Instance().LifeTime(), components::LevelManager::Instance().BestLevelTime());
+  const float score = Score(components::GameStatus::Instance().LevelTime(), components::LevelManager::Instance().BestLevelTime());
   components::LevelEndController::Instance().StartScoreCountAnimation(score);
 }
 

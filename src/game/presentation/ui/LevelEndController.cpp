@@ -32,9 +32,14 @@ LevelEndController& LevelEndController::Instance() { return Singleton<LevelEndCo
 
 void LevelEndController::Awake() {
   if (!Singleton<LevelEndController>::Register(this, false)) return;
-  bestTime->SetText(Seconds(LevelManager::Instance().BestLevelTime()));
   // The closing sequence shows the screen before the flow names the level on it.
   SetLevelText(LevelManager::Instance().LevelIndex() + 1);
+  // "Best" is the player's own, written with the time once the attempt has ended
+  // (SetBestTime): the catalogue's time is only the par the score is measured against.
+}
+
+void LevelEndController::SetBestTime(std::optional<double> seconds) {
+  bestTime->SetText(seconds ? Seconds(static_cast<float>(*seconds)) : NoBestText);
 }
 
 void LevelEndController::SetLevelText(int levelNumber) {

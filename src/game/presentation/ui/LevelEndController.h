@@ -27,7 +27,11 @@ class LevelEndController : public platform::Component {
   static void Describe(platform::Fields<LevelEndController>& f);
   static LevelEndController& Instance();
 
+  static constexpr const char* NoBestText = "-";
+
   void SetLevelText(int levelNumber);
+  /// The player's own best time of the level, with two decimals; "-" when there is none.
+  void SetBestTime(std::optional<double> seconds);
   /// Seconds with two decimals.
   void StartTimeCountAnimation(float levelTime);
   /// Whole deaths; none shows at once.

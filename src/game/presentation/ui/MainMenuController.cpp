@@ -15,6 +15,7 @@
 #include "game/progress/LevelManager.h"
 #include "game/progress/Singleton.h"
 #include "game/utils/Errors.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/Store.h"
 #include "platform/ui/InputField.h"
@@ -101,10 +102,11 @@ void MainMenuController::Wipe(int level) {
   DataStorage::SetLevel(level);
   // The settings went back to their defaults with the store: what plays and what the switches
   // show follow them, or the next press would flip from the old values.
-  SoundBank& bank = SoundBank::Instance();
-  const bool musicWasOn = bank.IsMusicOn();
-  bank.UpdateFlags();
-  if (!musicWasOn && bank.IsMusicOn()) bank.PlayMusic();
+  if (auto* bank = platform::Engine::Current().FindObjectOfType<SoundBank>()) {
+    const bool musicWasOn = bank->IsMusicOn();
+    bank->UpdateFlags();
+    if (!musicWasOn && bank->IsMusicOn()) bank->PlayMusic();
+  }
   if (Singleton<PostprocessingLevelVolume>::Instantiated()) PostprocessingLevelVolume::Instance().UpdateVolume();
   if (Singleton<SettingsController>::Instantiated()) SettingsController::Instance().ShowStoredSettings();
   const int levelCount = LevelManager::Instance().LevelCount();

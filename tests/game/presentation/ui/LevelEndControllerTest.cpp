@@ -66,7 +66,11 @@ class LevelEndControllerTest : public interface_test::InterfaceWorld {
 };
 
 TEST_F(LevelEndControllerTest, BestTimeAndLevelNumberShowAsTheyAre) {
-  EXPECT_EQ(end->bestTime->GetText(), "14.00");
+  EXPECT_EQ(end->bestTime->GetText(), "") << "the catalogue's time is no time the player reached";
+  end->SetBestTime(12.345);
+  EXPECT_EQ(end->bestTime->GetText(), "12.35");
+  end->SetBestTime(std::nullopt);
+  EXPECT_EQ(end->bestTime->GetText(), "-");
   end->SetLevelText(3);
   EXPECT_EQ(end->levelText->GetText(), "LEVEL 3 COMPLETE!");
 }

@@ -16,6 +16,7 @@ using game::components::MainMenuController;
 using platform::SceneObject;
 using platform::Store;
 
+// Without a question panel a reset wipes at once (the scene's menu asks first).
 // A catalogue of three levels: 1 to 4 can be typed in, 4 being a passed game.
 class MainMenuControllerTest : public interface_test::InterfaceWorld {
  protected:
@@ -32,14 +33,15 @@ class MainMenuControllerTest : public interface_test::InterfaceWorld {
   platform::InputField* field = nullptr;
 };
 
+// The level the game will load: a stored level past the catalogue is a passed game.
 TEST_F(MainMenuControllerTest, TheFieldStartsAtTheSavedLevel) {
-  for (int saved : {0, 7}) {
+  for (int saved : {0, 2, 7}) {
     SCOPED_TRACE(saved);
     Store::Current().DeleteAll();
     if (saved) game::DataStorage::SetLevel(saved);
     Menu();
     engine().Step();
-    EXPECT_EQ(field->GetText(), saved ? std::to_string(saved) : "1");
+    EXPECT_EQ(field->GetText(), saved == 0 ? "1" : saved == 2 ? "2" : "4");
   }
 }
 
@@ -69,7 +71,8 @@ TEST_F(MainMenuControllerTest, ResetClearsTheStoreOnlyForALevelTheGameCanStartFr
       EXPECT_EQ(store.GetInt("Level"), c.accepted);
       EXPECT_FALSE(store.HasKey("SoundOn"));
       EXPECT_FALSE(store.HasKey("Name"));
-      EXPECT_EQ(menu.message->GetText(), "");
+      EXPECT_EQ(menu.message->GetText(), c.accepted == 4 ? "Progress reset: all 3 levels passed, PLAY picks one at random"
+                                                         : "Progress reset: PLAY starts level " + std::to_string(c.accepted));
     } else {
       EXPECT_EQ(store.GetInt("Level"), 2);
       EXPECT_EQ(store.GetInt("SoundOn"), 0);

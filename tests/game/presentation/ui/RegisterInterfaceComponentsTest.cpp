@@ -45,7 +45,6 @@ TEST_F(RegisterInterfaceComponentsTest, ScreensLoadByNameWithEveryField) {
   auto& end = LevelEndController::Instance();
   EXPECT_EQ(end.time.Get(), text("T1"));
   EXPECT_EQ(end.bestTime.Get(), text("T2"));
-  EXPECT_EQ(text("T2")->GetText(), "24.00");
   EXPECT_EQ(end.deaths.Get(), text("T3"));
   EXPECT_EQ(end.levelText.Get(), text("T4"));
   EXPECT_EQ(end.scoreText.Get(), text("T5"));
