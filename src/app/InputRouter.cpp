@@ -18,10 +18,10 @@ constexpr std::string_view QuitButton = "ExitButton";
 // What the back key presses, the first one on screen: the buttons that close or decline a
 // panel before those of the screens under panels.
 constexpr std::string_view BackButtons[] = {
-    "QuitNoButton",         "CloseTutorialButton", "SkipRewardedButton",  "CloseNoInternetButton",
-    "CloseAdErrorButton",   "SkipDisableAdsButton", "CloseThankYouButton", "CloseLastLevelButton",
-    "ResumeButton",         "Close Button",         "NextButton",          QuitButton,
-    PauseButton,
+    "QuitNoButton",         "ResetNoButton",        "CloseTutorialButton", "SkipRewardedButton",
+    "CloseNoInternetButton", "CloseAdErrorButton",  "SkipDisableAdsButton", "CloseThankYouButton",
+    "CloseLastLevelButton", "ResumeButton",         "Close Button",         "NextButton",
+    QuitButton,             PauseButton,
 };
 
 }  // namespace

@@ -2,11 +2,14 @@
 // graph on the tests' own catalogue (a tutorial, then two levels).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/FlowSession.h"
+#include "app/InputRouter.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/presentation/sound/SoundBank.h"
 #include "game/presentation/ui/MainMenuController.h"
@@ -93,13 +96,21 @@ TEST_F(MainMenuResetScenarioTest, StartFromHereAsksFirstThenWipesAndSaysWhatItSe
   Field().SetText("2");
   Press("Reset Button");
   ASSERT_TRUE(Asking()) << "wiped without asking";
-  EXPECT_EQ(Question(), "Erase all progress and settings and start from level 2?");
+  EXPECT_EQ(Question(), "Start over from level 2?");
   EXPECT_EQ(StoredLevel(), 3) << "nothing is touched before the answer";
 
   Press("ResetNoButton");
   EXPECT_FALSE(Asking());
   EXPECT_EQ(StoredLevel(), 3);
   EXPECT_FALSE(DataStorage::IsSoundOn());
+  // The back key answers no, and asks nothing else.
+  Press("Reset Button");
+  app::PressBack(engine(), session->Now(), 1280, 720);
+  session->Step();
+  EXPECT_FALSE(Asking());
+  const std::vector<std::string> shown = session->ButtonsOnScreen();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "QuitNoButton"), 0) << "the quit question came up";
+  EXPECT_EQ(StoredLevel(), 3);
 
   Press("Reset Button");
   Press("ResetYesButton");

@@ -25,7 +25,7 @@ class MainMenuController : public platform::Component {
   platform::Ref<platform::SceneObject> confirmPanel;
   platform::Ref<platform::Text> confirmText;
 
-  static constexpr const char* ConfirmQuestion = "Erase all progress and settings and start from level {0}?";
+  static constexpr const char* ConfirmQuestion = "Start over from level {0}?";
   static constexpr const char* LevelSetText = "Progress reset: PLAY starts level {0}";
   static constexpr const char* PassedSetText = "Progress reset: all {0} levels passed, PLAY picks one at random";
   static constexpr const char* GamePassedText = "All {0} levels passed: PLAY picks one at random";
