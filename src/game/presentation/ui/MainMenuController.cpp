@@ -49,10 +49,7 @@ void MainMenuController::Say(const std::string& text) const {
   if (platform::Text* shown = message.Get()) shown->SetText(text);
 }
 
-void MainMenuController::Start() {
-  if (platform::SceneObject* panel = confirmPanel.Get()) panel->SetActive(false);
-  ShowSavedLevel();
-}
+void MainMenuController::Start() { ShowSavedLevel(); }
 
 // The saved level as the game manager reads it, not as stored: a stored 0 loads level 1 and
 // anything past the catalogue means the game was passed.
