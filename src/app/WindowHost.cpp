@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UprightScreen.h"
 
 namespace app {
 
@@ -61,12 +62,14 @@ bool WindowSession::Frame(bool interrupted) {
       default: break;
     }
   }
+  // The frame's shape before the frame runs, so the camera rig confines the view drawn; held
+  // upright, the game waits behind the turn-your-phone screen.
+  platform::Camera::SetScreenAspect(static_cast<float>(graphics.Width()) / static_cast<float>(std::max(graphics.Height(), 1)));
+  m_Attention.SetCovered(m_HostCovered || platform::UprightScreen::ScreenIsUpright());
   m_Attention.Settle();
   const bool away = m_Attention.IsAway();
   if (m_Engine.QuitRequested()) return false;
   if (m_Options.beforeFrame && !m_Options.beforeFrame()) return End();
-  // The frame's shape before the frame runs, so the camera rig confines the view drawn.
-  platform::Camera::SetScreenAspect(static_cast<float>(graphics.Width()) / static_cast<float>(std::max(graphics.Height(), 1)));
   m_Engine.Tick();
   m_Renderer->Draw(m_Engine);
   graphics.Present();

@@ -53,7 +53,8 @@ class WindowSession {
   platform::Window& GetWindow() { return *m_Window; }
   /// The host hides the game behind a screen of its own (the page's "turn your phone"): the
   /// game pauses as when the window is away.
-  void SetCovered(bool covered) { m_Attention.SetCovered(covered); }
+  void SetCovered(bool covered) { m_HostCovered = covered; }
+  /// Away: out of focus, hidden, covered, or held upright (the game shows its turn screen).
   bool IsAway() const { return m_Attention.IsAway(); }
 
  private:
@@ -66,6 +67,7 @@ class WindowSession {
   std::unique_ptr<platform::SceneRenderer> m_Renderer;
   int64_t m_Frame = 0;
   PlayerAttention m_Attention;
+  bool m_HostCovered = false;
   double m_NextFrameAt = 0;
 };
 

@@ -117,7 +117,8 @@ Vector2 ConfinerPolygon::Confine(Vector2 c, Vector2 h) const {
   h = {std::max(h.x, 0.0f), std::max(h.y, 0.0f)};
   // A view taller than the outline stands on its floor: above a level is sky, below it
   // nothing is drawn. A view wider than it is centred.
-  Vector2 mid{(m_Min.x + m_Max.x) * 0.5f, std::min(m_Min.y + h.y, m_Max.y)};
+  Vector2 mid = (m_Min + m_Max) * 0.5f;
+  const float standY = m_Min.y + h.y;
   bool holdX = 2 * h.x >= m_Max.x - m_Min.x - Epsilon;
   bool holdY = 2 * h.y >= m_Max.y - m_Min.y - Epsilon;
   if (m_Edges.empty()) {
@@ -125,9 +126,9 @@ Vector2 ConfinerPolygon::Confine(Vector2 c, Vector2 h) const {
     auto axis = [](bool hold, float v, float lo, float hi, float half, float m) {
       return hold ? m : std::clamp(v, lo + half, hi - half);
     };
-    return {axis(holdX, c.x, m_Min.x, m_Max.x, h.x, mid.x), axis(holdY, c.y, m_Min.y, m_Max.y, h.y, mid.y)};
+    return {axis(holdX, c.x, m_Min.x, m_Max.x, h.x, mid.x), axis(holdY, c.y, m_Min.y, m_Max.y, h.y, standY)};
   }
-  if (holdX && holdY) return mid;
+  if (holdX && holdY) return {mid.x, standY};
   if (holdX || holdY) {
     // Centred on the held axis; along the other, the view as a line through that centre.
     bool alongY = holdX;
@@ -140,7 +141,7 @@ Vector2 ConfinerPolygon::Confine(Vector2 c, Vector2 h) const {
       Interval(m_Edges, alongY, at, lo, hi);  // the hull's own chord there: centred on it
       v = (lo + hi) * 0.5f;
     }
-    return holdX ? Vector2(at, v) : Vector2(v, at);
+    return holdX ? Vector2(at, v) : Vector2(v, standY);
   }
 
   std::vector<HalfPlane> planes = Shrunk(h);

@@ -1,6 +1,8 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -8,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/Painter.h"
+#include "platform/render/SoftwareCanvas.h"
 
 namespace platform {
 namespace {
@@ -45,6 +48,35 @@ void Outline(Painter& p, ImageShape shape, Vector2 lo, Vector2 hi, float radius,
   p.Rect({hi.x - width, lo.y + r}, {hi.x, hi.y - r}, color);
   const Vector2 corners[4] = {{hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}, {hi.x - r, lo.y + r}};
   for (int c = 0; c < 4; ++c) p.Arc(corners[c], r - width, r, c * 90.0f, c * 90.0f + 90.0f, color);
+}
+
+// A highlight over the top of a raised shape: a pill that fades out downwards, so that it has
+// no hard edge across the button and no square corners inside its round ends.
+void Gloss(Painter& p, Vector2 lo, Vector2 hi, Color color) {
+  const Vector2 size = hi - lo;
+  const float r = std::min(size.x, size.y) * 0.5f;
+  if (r <= 0) return;
+  constexpr int Segments = 8;
+  std::vector<Vector2> points{(lo + hi) * 0.5f};
+  const Vector2 centres[2] = {{hi.x - r, lo.y + r}, {lo.x + r, lo.y + r}};
+  for (int end = 0; end < 2; ++end)
+    for (int k = 0; k <= Segments; ++k) {
+      // Right end from its bottom up over the top, then the left end down.
+      const float a = (end == 0 ? -90.0f : 90.0f) + 180.0f * k / Segments;
+      const float rad = a * 3.14159265f / 180.0f;
+      points.push_back(centres[end] + Vector2{std::cos(rad) * r, std::sin(rad) * r});
+    }
+  std::vector<Rgba8> colors;
+  std::vector<int> indices;
+  for (Vector2 q : points) {
+    Color c = color;
+    const float t = std::clamp((q.y - lo.y) / size.y, 0.0f, 1.0f);
+    c.a *= t * t;
+    colors.push_back(ToRgba8(c));
+  }
+  const int n = static_cast<int>(points.size());
+  for (int k = 1; k < n; ++k) indices.insert(indices.end(), {0, k, k + 1 < n ? k + 1 : 1});
+  p.Mesh(points, colors, indices);
 }
 
 }  // namespace
@@ -103,14 +135,13 @@ void Image::DrawGraphic(UiDrawContext& context) const {
         const Vector2 c = (lo + hi) * 0.5f;
         p.Circle(c + Vector2{0, r * 0.35f}, r * 0.55f, gloss);
       } else {
-        // A band over the straight part of the top: a plain rectangle, which the renderer
-        // blends far faster than a rounded shape.
+        // Over the top half, clear of the rounded corners.
         const float r = shape == ImageShape::Rect ? 0
                         : shape == ImageShape::Pill ? std::min(size.x, size.y) * 0.5f
                                                     : std::min(cornerRadius, std::min(size.x, size.y) * 0.5f);
-        const float side = std::max(inset, r * 0.8f);
-        const Vector2 a{lo.x + side, (lo.y + hi.y) * 0.5f + inset * 0.2f}, b{hi.x - side, hi.y - inset * 0.6f};
-        if (b.x > a.x && b.y > a.y) p.Rect(a, b, gloss);
+        const float side = std::max(inset, r * 0.45f);
+        const Vector2 a{lo.x + side, (lo.y + hi.y) * 0.5f - inset * 0.4f}, b{hi.x - side, hi.y - inset * 0.45f};
+        if (b.x > a.x && b.y > a.y) Gloss(p, a, b, gloss);
       }
     }
   }

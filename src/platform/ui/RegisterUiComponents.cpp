@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UprightScreen.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Add<SafeArea>("SafeArea");
   registry.Add<InputField>("InputField");
   registry.Add<Button>("Button");
+  registry.Add<UprightScreen>("UprightScreen");
 }
 
 }  // namespace platform
