@@ -95,15 +95,20 @@
   // ask); an installed game opens full screen by its manifest.
   var standalone = matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches;
   var coarse = matchMedia('(pointer: coarse)').matches;
+  // Browsers lock the orientation only full screen or installed, and some never: where it
+  // fails the game's own turn-your-phone screen (and the page's) stays the answer.
+  var lockLandscape = function () {
+    if (!screen.orientation || !screen.orientation.lock) return Promise.resolve();
+    return Promise.resolve(screen.orientation.lock('landscape')).catch(function () {});
+  };
   var goFullscreen = function () {
     removeEventListener('touchend', goFullscreen, true);
-    if (standalone || !coarse || params.has('script')) return;
+    if (!coarse || params.has('script')) return;
+    if (standalone) return void lockLandscape();
     var root = document.documentElement;
     var request = root.requestFullscreen || root.webkitRequestFullscreen;
-    if (!request) return;
-    Promise.resolve(request.call(root, {navigationUI: 'hide'})).then(function () {
-      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-    }).catch(function () {});
+    if (!request) return void lockLandscape();
+    Promise.resolve(request.call(root, {navigationUI: 'hide'})).then(lockLandscape).catch(function () {});
   };
   addEventListener('touchend', goFullscreen, true);
 

@@ -14,6 +14,7 @@
 #include "game/presentation/ui/HudController.h"
 #include "game/presentation/ui/LevelEndController.h"
 #include "game/presentation/ui/SettingsController.h"
+#include "game/presentation/ui/UiController.h"
 #include "game/progress/LevelManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -228,6 +229,10 @@ TEST_F(ScreenLayoutTest, EveryLevelScreenFitsEveryScreenShape) {
       if (title.size() > longest.size()) longest = title;
     }
     game::components::HudController::Instance().levelName->SetText(longest);
+    // Every level's tutorial, where the flow places one.
+    for (const auto& level : levels.levels)
+      if (level.tutorial && level.tutorial.name != levels.levels[0].tutorial.name)
+        ShowAll(level.tutorial.Instantiate(game::components::UiController::Instance().Panels()));
     auto& end = game::components::LevelEndController::Instance();
     end.GetObject().GetTransform().Find("Card")->SetLocalScale({1, 1, 1});  // as its pop leaves it
     end.SetLevelText(levels.LevelCount());
