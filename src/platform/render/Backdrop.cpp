@@ -138,9 +138,8 @@ void Backdrop::Draw(RenderContext& context) const {
       continue;
     }
     if (base - layer.height * 1.1f > hi.y) continue;
-    // Haze: the lowest third of the silhouette a step nearer the shade colour.
+    // Haze: the lowest third of the silhouette shades towards the shade colour.
     const Color haze = layer.shade ? Palette::Resolve(*layer.shade) : color;
-    const Color low = Mix(haze, color, 0.55f);
     const float step = base + layer.height * 0.3f, floor = covered[i + 1];
     // Columns a share of the wavelength wide, finer for the round crowns of trees.
     const float perWave = layer.shape == BackdropShape::Trees ? 40.0f : 22.0f;
@@ -153,8 +152,12 @@ void Backdrop::Draw(RenderContext& context) const {
       if (y0 > from || y1 > from)
         Fill(painter, {x0, std::min(from, y0)}, {x1, std::min(from, y1)}, {x1, y1}, {x0, y0}, color);
       float start = std::max(floor, base);
-      if (step > start)
-        Fill(painter, {x0, start}, {x1, start}, {x1, std::min(step, y1)}, {x0, std::min(step, y0)}, layer.shade ? low : color);
+      if (step > start) {
+        // The haze thins upwards into the silhouette's colour: no hard line across the hills.
+        auto at = [&](float y) { return Mix(haze, color, std::clamp((y - base) / (step - base), 0.0f, 1.0f)); };
+        const float t0 = std::min(step, y0), t1 = std::min(step, y1);
+        painter.Quad({x0, start}, {x1, start}, {x1, t1}, {x0, t0}, at(start), at(start), at(t1), at(t0));
+      }
     }
     if (floor < base) Fill(painter, {lo.x, floor}, {hi.x, floor}, {hi.x, base}, {lo.x, base}, haze);
   }
