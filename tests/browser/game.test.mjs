@@ -460,7 +460,10 @@ test("the menu's level field takes a phone's keyboard", async () => {
   await page.keyboard.type('x5');  // a letter is kept out of a number
   await page.waitForTimeout(300);
   await shot(page, 'menu-typing-844x390.png');
-  await page.touchscreen.tap(...at(page, 0.29, 0.9));  // "Start from here": level 15 is the next to play
+  await page.touchscreen.tap(...at(page, 0.29, 0.9));  // "Start from here" asks first
+  await page.waitForTimeout(500);
+  await shot(page, 'menu-reset-844x390.png');
+  await page.touchscreen.tap(...at(page, 0.416, 0.639));  // "Yes": level 15 is the next to play
   const level = await until(page, () => {
     const v = JSON.parse(Module.ccall('rollhop_store_get', 'string', ['string'], ['Level']));
     return v && v.int !== 1 && v;

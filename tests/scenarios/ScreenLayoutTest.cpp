@@ -13,8 +13,10 @@
 #include "app/LevelHarness.h"
 #include "game/presentation/ui/HudController.h"
 #include "game/presentation/ui/LevelEndController.h"
+#include "game/presentation/ui/MainMenuController.h"
 #include "game/presentation/ui/SettingsController.h"
 #include "game/presentation/ui/UiController.h"
+#include "game/presentation/ui/UnsavedProgressNotice.h"
 #include "game/progress/LevelManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -239,13 +241,26 @@ TEST_F(ScreenLayoutTest, EveryLevelScreenFitsEveryScreenShape) {
     end.StartTimeCountAnimation(999.99f);
     end.StartDeathCountAnimation(999);
     end.StartScoreCountAnimation(200);
+    // The unsaved-progress line stays as shown, as it is while the store keeps trying.
+    engine().FindObjectOfType<game::components::UnsavedProgressNotice>()->SetEnabled(false);
   });
 }
 
 TEST_F(ScreenLayoutTest, EveryMenuScreenFitsEveryScreenShape) {
   engine().LoadSceneNow("Menu");
   engine().FindObjectOfType<game::components::SettingsController>()->PlayShowAnimation();
-  Check("menu");
+  // The reset's question and the menu's line with the widest numbers the catalogue gives.
+  Check("menu", [&] {
+    using game::components::MainMenuController;
+    auto& menu = *engine().FindObjectOfType<MainMenuController>();
+    const int count = game::components::LevelManager::Instance().LevelCount();
+    menu.confirmText->SetText(fmt::format(MainMenuController::ConfirmQuestion, count));
+    std::string longest;
+    for (const char* line : {MainMenuController::LevelSetText, MainMenuController::PassedSetText,
+                             MainMenuController::GamePassedText, MainMenuController::RefusedText})
+      longest = std::max(longest, fmt::format(fmt::runtime(line), count), [](auto& a, auto& b) { return a.size() < b.size(); });
+    menu.message->SetText(longest);
+  });
 }
 
 }  // namespace
