@@ -120,11 +120,37 @@ const AskedCase AskedCases[] = {
     {"HeroHitBackKey", [](PauseScenario& s) { s.Start(2); s.Raise(Events::OnHeroHit); }, "HeroHit", true},
     {"SpawnStart", [](PauseScenario& s) { s.Start(2); s.Raise(Events::OnHeroHit); s.Reach("SpawnStart"); }, "SpawnStart", false},
     {"RestartButton", [](PauseScenario& s) { s.Start(2); s.Press("PauseButton"); s.Press("RestartButton"); }, "RestartButton", false},
-    {"ReachExit", [](PauseScenario& s) { s.Start(2); s.Raise(Events::OnReachExit); s.Step(); }, "ReachExit", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, PauseAskedWhereTimeRuns, ::testing::ValuesIn(AskedCases),
                          [](const ::testing::TestParamInfo<AskedCase>& info) { return std::string(info.param.name); });
+
+// Away at the exit, the player comes back to the level end, which waits for them: that is the
+// pause, and the next level is not paused for it.
+TEST_F(PauseScenario, AwayAtTheExitTheLevelEndWaitsAndTheNextLevelPlaysOn) {
+  Start(2);
+  Raise(Events::OnReachExit);
+  Step();
+  ASSERT_EQ(session->State(), "ReachExit");
+  Window({InputAction::FocusLost});
+  const double before = engine().GameTime();
+  PlayFor(2);
+  EXPECT_EQ(engine().GameTime(), before) << "nothing runs while the player is away";
+  Window({InputAction::FocusGained});
+  ASSERT_TRUE(Reach("LevelEndMenu", 30)) << session->State();
+  PlayFor(3);
+  EXPECT_EQ(session->State(), "LevelEndMenu") << "the level end waits for the player";
+  session->Tap();
+  const double until = session->Now() + 40;
+  while (session->State() != "Play" && session->Now() < until) {
+    if (session->State() == "LevelEndAd" && Shown(StateGraphVariables::GetNoInternetPanel())) session->Press("CloseNoInternetButton");
+    session->DeclineWhatIsAsked();
+    Step();
+  }
+  ASSERT_EQ(session->State(), "Play");
+  PlayFor(1);
+  EXPECT_EQ(session->State(), "Play") << "the next level plays on";
+}
 
 // A phone's page that was hidden hears of hiding and showing in the same frame: still a pause.
 TEST_F(PauseScenario, APageHiddenAndShownWithinOneFramePausesPlay) {
