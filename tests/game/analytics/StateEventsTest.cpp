@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/analytics/GameAnalyticsClient.h"
+#include "game/flow/StateGraphManager.h"
 #include "game/flow/StateGraphVariables.h"
 #include "game/flow/states/BuildLevelState.h"
 #include "game/flow/states/DonationGivenState.h"
@@ -12,6 +13,7 @@
 #include "game/ads/AdMob.h"
 #include "platform/ads/ScriptedAdsProvider.h"
 #include "platform/graph/GraphVariables.h"
+#include "platform/graph/VariableDeclarations.h"
 #include "game/flow/states/ReachExitState.h"
 #include "game/progress/DataStorage.h"
 #include "game/progress/GameManager.h"
@@ -160,13 +162,14 @@ TEST_F(StateEventsTest, ARewardedAdTakenFromTheSettingsPanelIsReportedOnceItWasO
   service.interstitialAdUnitId = "inter";
   service.rewardedAdUnitId = "reward";
   ads.SetActive(true);
-  auto& panel = platform::SceneObject::Create("Settings");
-  platform::GraphVariables::ActiveScene().Set(game::StateGraphVariables::SettingsPanel,
-                                              platform::GraphValue(platform::Ref<platform::SceneObject>(panel)));
   for (int i = 0; i < 200 && !service.CanShowRewarded(); ++i) engine().Step(0.02);
   ASSERT_TRUE(service.CanShowRewarded());
+  // As the graph marks the settings panel's rewarded button on its way here.
+  platform::VariableDeclarations& app = game::components::StateGraphManager::Application();
+  app.Set(game::RewardedAdState::FromSettingsVariable, true);
   game::RewardedAdState rewarded;
   rewarded.OnEnter();
+  EXPECT_FALSE(app.Get<bool>(game::RewardedAdState::FromSettingsVariable)) << "read once";
   EXPECT_TRUE(Sent("take_rewarded").empty()) << "asked for, not yet on screen";
   for (int i = 0; i < 200 && Sent("take_rewarded").empty(); ++i) engine().Step(0.02);  // it closes after 1 s
   std::vector<EventData> takes = Sent("take_rewarded");

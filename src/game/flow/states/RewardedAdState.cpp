@@ -6,21 +6,21 @@
 #include "game/analytics/GameAnalyticsClient.h"
 #include "game/flow/StateGraphManager.h"
 #include "game/flow/StateGraphVariables.h"
-#include "game/flow/states/RiseRewardedState.h"
 #include "game/progress/GameStatus.h"
 #include "game/progress/Singleton.h"
-#include "platform/core/SceneObject.h"
+#include "platform/graph/VariableDeclarations.h"
 
 namespace game {
 namespace {
 
-// The settings panel may be missing from a scene: then it is not showing.
-bool SettingsShowing() {
-  try {
-    return StateGraphVariables::GetSettingsPanel().ActiveSelf();
-  } catch (const std::exception&) {
+// Set by the graph on the settings panel's rewarded button, which hides the panel on its way
+// here; read once.
+bool TakenFromSettings() {
+  platform::VariableDeclarations& app = components::StateGraphManager::Application();
+  if (!app.IsDefined(RewardedAdState::FromSettingsVariable) || !app.Get<bool>(RewardedAdState::FromSettingsVariable))
     return false;
-  }
+  app.Set(RewardedAdState::FromSettingsVariable, false);
+  return true;
 }
 
 struct TakenRewarded {
@@ -29,14 +29,13 @@ struct TakenRewarded {
   bool fromSettings = false;
 };
 
-// Read as the ad is asked for. The pause state has hidden the settings panel by the time this
-// state is entered, so an ad not taken from the offer was taken from the settings panel.
+// Read as the ad is asked for.
 TakenRewarded Taken() {
   using namespace components;
   TakenRewarded taken;
   taken.level = analytics::GetCurrentLevel();
   taken.levelTime = Singleton<GameStatus>::Instantiated() ? GameStatus::Instance().LevelTime() : 0.0f;
-  taken.fromSettings = SettingsShowing() || !RiseRewardedState::LeftThisFrame();
+  taken.fromSettings = TakenFromSettings();
   return taken;
 }
 

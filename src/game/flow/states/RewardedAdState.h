@@ -10,6 +10,9 @@ class RewardedAdState : public AbstractCodeState {
  public:
   void OnEnter() override;
   void OnExit() override;
+
+  /// The application variable the graph sets when the ad is taken from the settings panel.
+  static constexpr const char* FromSettingsVariable = "RewardedFromSettings";
 };
 
 }  // namespace game

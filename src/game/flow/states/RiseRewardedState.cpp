@@ -44,14 +44,7 @@ void RiseRewardedState::OnEnter() {
   platform::Engine::Current().SetTimeScale(0);
 }
 
-bool RiseRewardedState::LeftThisFrame() {
-  const platform::Engine& engine = platform::Engine::Current();
-  return s_LeftIn == &engine && s_LeftOnFrame == engine.FrameCount();
-}
-
 void RiseRewardedState::OnExit() {
-  s_LeftIn = &platform::Engine::Current();
-  s_LeftOnFrame = platform::Engine::Current().FrameCount();
   StateGraphVariables::GetRewardedTimerPanel().SetActive(false);
   StateGraphVariables::GetNoInternetPanel().SetActive(false);
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 #include "game/flow/state/AbstractCodeState.h"
 
 namespace game {
@@ -12,12 +10,6 @@ class RiseRewardedState : public AbstractCodeState {
   void OnExit() override;
   /// Offline: whether the no-connection message is due again.
   static bool ShouldShowInternetLostMessage();
-  /// The offer was left in the current frame: an ad asked for now was taken from it.
-  static bool LeftThisFrame();
-
- private:
-  static inline const void* s_LeftIn = nullptr;  // the engine whose frame that was
-  static inline uint64_t s_LeftOnFrame = 0;
 };
 
 }  // namespace game
