@@ -243,6 +243,15 @@ async function offlineCopy(page, name = null) {
   return until(page, async (wanted) => {
     if (!navigator.serviceWorker.controller) return false;
     const names = await caches.keys();
+    if (wanted && !names.includes(wanted)) {
+      // The browser looks for a new worker after a navigation, but when it does is its own
+      // affair (a busy machine has seen it not look for 30 s): ask it to look now and then.
+      if (!(Date.now() < window.rollhopNextUpdateCheck)) {
+        window.rollhopNextUpdateCheck = Date.now() + 2000;
+        navigator.serviceWorker.getRegistration().then((r) => r?.update()).catch(() => {});
+      }
+      return false;
+    }
     if (names.length !== 1 || (wanted && names[0] !== wanted)) return false;
     const files = (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1));
     return files.length >= 11 ? { name: names[0], files } : false;
