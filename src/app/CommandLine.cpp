@@ -87,6 +87,11 @@ int RunGame(const CommonOptions& options, const GameOptions& game) {
   std::filesystem::path storeFile =
       options.storeFile.empty() ? platform::DefaultStorePath() : std::filesystem::path(options.storeFile);
   platform::Store::SetCurrent(platform::SqliteStore::OpenOrRecover(storeFile));
+  // Its last writes happen on the way out of here, while the log is still there to say what
+  // a refusing disk cost.
+  struct StoreCloser {
+    ~StoreCloser() { platform::Store::CloseCurrent(); }
+  } closeStore;
   ::game::components::RunRecorder::AllowGhost(!game.noGhost);
   // Headless nobody listens: probing the device would only slow the start.
   auto audio = platform::AudioSystem::Start(engine, !headless);

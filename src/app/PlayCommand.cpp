@@ -63,7 +63,9 @@ class PlayCommand : public Subcommand {
       platform::ads::AdsProvider::SetCurrent(platform::ads::MakeAdsProvider(options.ads));
       platform::WebRequests::SetOffline(!m_Online);
       if (!options.storeFile.empty()) platform::Store::SetCurrent(platform::SqliteStore::OpenOrRecover(options.storeFile));
-      return Play(*engine, std::move(steps));
+      const int result = Play(*engine, std::move(steps));
+      platform::Store::CloseCurrent();  // its last writes, and what a refusing disk cost
+      return result;
     } catch (const std::exception& e) {
       std::cerr << e.what() << "\n";
       return 1;

@@ -458,6 +458,7 @@ void SqliteStore::SaveUnsaved(bool report) {
     m_Retry.Disarm();
     return;
   }
+  m_LastRefusal = why;
   if (!m_Refused && report)
     Log::Error(fmt::format("{}; the game goes on from memory and tries again until it is saved", why));
   m_Refused = true;
@@ -493,6 +494,20 @@ void SqliteStore::DeleteAll() {
   m_Unsaved.clear();
   m_UnsavedClear = true;
   SaveUnsaved();
+}
+
+void SqliteStore::FinishWrites() {
+  if (!m_Db || !HasUnsavedChanges()) return;
+  m_Refused = false;  // a lock gets its wait once more
+  SaveUnsaved(false);
+  m_Retry.Disarm();
+  if (!HasUnsavedChanges()) {
+    Log::Info(fmt::format("store: the changes kept in memory are saved to {} now", m_File));
+    return;
+  }
+  std::string keys = m_UnsavedClear ? "the clearing of every key" : "";
+  for (const auto& [key, value] : m_Unsaved) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", key);
+  Log::Error(fmt::format("{}; still refused as the game ends, so these changes are lost: {}", m_LastRefusal, keys));
 }
 
 void SqliteStore::Flush() {

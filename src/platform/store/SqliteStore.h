@@ -58,6 +58,7 @@ class SqliteStore final : public Store {
   void Flush() override;
   bool IsUnsaved(std::string_view key) const override;
   bool HasUnsavedChanges() const override { return m_UnsavedClear || !m_Unsaved.empty(); }
+  void FinishWrites() override;
 
   using Store::GetInt;
   using Store::GetString;
@@ -91,6 +92,7 @@ class SqliteStore final : public Store {
   std::map<std::string, Value, std::less<>> m_Values;
   /// The latest change of each key not yet in the file, after a DeleteAll not yet in it.
   std::map<std::string, std::optional<Value>, std::less<>> m_Unsaved;
+  std::string m_LastRefusal;  // why the last try failed, naming the key and the file
   bool m_UnsavedClear = false;
   /// A refusal has been logged and not yet followed by every change landing.
   bool m_Refused = false;

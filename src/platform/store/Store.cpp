@@ -22,4 +22,9 @@ std::unique_ptr<Store> Store::SetCurrent(std::unique_ptr<Store> store) {
   return std::exchange(CurrentSlot(), std::move(store));
 }
 
+void Store::CloseCurrent() {
+  Current().FinishWrites();
+  SetCurrent(nullptr);
+}
+
 }  // namespace platform

@@ -30,6 +30,9 @@ class Store {
   virtual bool IsUnsaved(std::string_view /*key*/) const { return false; }
   /// True while any change is kept in memory only.
   virtual bool HasUnsavedChanges() const { return false; }
+  /// The last try as the application ends: waits out a lock once more, and logs which keys
+  /// are lost when the backend still refuses them.
+  virtual void FinishWrites() {}
 
   int32_t GetInt(std::string_view key, int32_t fallback) const { return GetInt(key).value_or(fallback); }
   std::string GetString(std::string_view key, std::string_view fallback) const {
@@ -41,6 +44,9 @@ class Store {
   static Store& Current();
   /// Replaces the current store; returns the previous one.
   static std::unique_ptr<Store> SetCurrent(std::unique_ptr<Store> store);
+  /// Finishes the current store's writes and closes it while the process is whole (not in
+  /// its static destruction); an in-memory store takes its place.
+  static void CloseCurrent();
 };
 
 }  // namespace platform

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -137,6 +140,38 @@ TEST_F(SqliteStoreTest, WaitingChangesLandInTheirOrderWhenTheStoreCloses) {
   SqliteStore reopened(m_File);
   EXPECT_EQ(reopened.GetInt("Level"), 1);
   EXPECT_FALSE(reopened.HasKey("SoundOn"));
+}
+
+// The game's end is the last chance: a lock let go within the store's wait is waited out, and
+// what the file still refuses is named in the log as lost, not dropped in silence.
+TEST_F(SqliteStoreTest, TheLastTryAtTheEndWaitsOutALockAndNamesWhatIsLost) {
+  for (bool letGo : {true, false}) {
+    SCOPED_TRACE(letGo ? "the lock is let go within the wait" : "the file stays refused");
+    storetest::ScratchDir dir;
+    const fs::path file = dir.Path() / "store.sqlite3";
+    SqliteStore store(file);
+    storetest::StoreRefusal lock(storetest::StoreRefusal::Kind::Lock, file, "");
+    lock.Start();
+    store.SetInt("Level", 7);
+    LogCapture log;
+    std::thread release;
+    if (letGo) release = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      lock.End();
+    });
+    store.FinishWrites();
+    if (release.joinable()) release.join();
+    if (letGo) {
+      EXPECT_FALSE(store.HasUnsavedChanges());
+      EXPECT_EQ(storetest::IntInFile(file, "Level"), 7);
+      EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+    } else {
+      ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+      const std::string message = log.Messages(LogLevel::Error)[0];
+      EXPECT_NE(message.find("lost"), std::string::npos) << message;
+      EXPECT_NE(message.find("\"Level\""), std::string::npos) << message;
+    }
+  }
 }
 
 TEST_F(SqliteStoreTest, ValuesAnIntCannotHoldReadAsAbsentInts) {
