@@ -230,7 +230,9 @@ async function until(page, fn, arg, timeout, what) {
     if (Date.now() > deadline) {
       const seen = await page.evaluate(async () => {
         const r = await navigator.serviceWorker.getRegistration();
-        return { caches: await caches.keys(), active: r?.active?.scriptURL, installing: !!r?.installing, waiting: !!r?.waiting };
+        const served = (await (await fetch('sw.js', { cache: 'no-store' })).text()).match(/var CACHE = '[^']*'/)?.[0];
+        return { caches: await caches.keys(), active: r?.active?.scriptURL, installing: !!r?.installing, waiting: !!r?.waiting,
+                 served, updateError: window.rollhopUpdateError };
       }).catch((e) => String(e));
       assert.fail(`${what} not within ${timeout} ms: ${JSON.stringify(seen)}`);
     }
@@ -244,18 +246,19 @@ async function offlineCopy(page, name = null) {
     if (!navigator.serviceWorker.controller) return false;
     const names = await caches.keys();
     if (wanted && !names.includes(wanted)) {
-      // The browser looks for a new worker after a navigation, but when it does is its own
-      // affair (a busy machine has seen it not look for 30 s): ask it to look now and then.
+      // The browser looks for a new worker after a navigation, but when, and how fast it
+      // installs one, is its own affair: on two busy cores it took a minute. Ask it to look
+      // now and then, and give it two minutes.
       if (!(Date.now() < window.rollhopNextUpdateCheck)) {
         window.rollhopNextUpdateCheck = Date.now() + 2000;
-        navigator.serviceWorker.getRegistration().then((r) => r?.update()).catch(() => {});
+        navigator.serviceWorker.getRegistration().then((r) => r?.update()).catch((e) => { window.rollhopUpdateError = String(e); });
       }
       return false;
     }
     if (names.length !== 1 || (wanted && names[0] !== wanted)) return false;
     const files = (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1));
     return files.length >= 11 ? { name: names[0], files } : false;
-  }, name, 30000, `the offline copy ${name || ''}`);
+  }, name, name ? 120000 : 30000, `the offline copy ${name || ''}`);
 }
 
 test('a new build replaces the offline copy whole', async () => {
