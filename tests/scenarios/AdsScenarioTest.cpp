@@ -27,8 +27,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/web/WebRequest.h"
-#include "support/EngineFixture.h"
-#include "support/LoopbackHttpServer.h"
+#include "GameSessionFixture.h"
 
 namespace {
 
@@ -41,63 +40,12 @@ using platform::ads::AdKind;
 using platform::ads::ScriptedLoad;
 using platform::ads::ScriptedShow;
 
-class AdsScenarioTest : public testing_support::EngineFixture {
+class AdsScenarioTest : public scenarios::GameSessionFixture {
  protected:
-  AdsScenarioTest()
-      : page([](httplib::Server& s) {
-          s.Get("/page", [](const httplib::Request&, httplib::Response& res) { res.set_content("Example Domain", "text/html"); });
-        }) {
-    app::RegisterGameComponents();
-    auto provider = std::make_unique<platform::ads::ScriptedAdsProvider>();
-    ads = provider.get();
-    ads->SetDefault(AdKind::Interstitial, ScriptedLoad::NoFill());
-    ads->SetDefault(AdKind::Rewarded, ScriptedLoad::NoFill());
-    m_Previous = platform::ads::AdsProvider::SetCurrent(std::move(provider));
-    session = std::make_unique<app::FlowSession>(engine());
-  }
-  ~AdsScenarioTest() override {
-    session.reset();
-    platform::WebRequests::SetOffline(true);
-    platform::ads::AdsProvider::SetCurrent(std::move(m_Previous));
-  }
-
-  /// The menu, then into catalogue level `level` until play begins; online, the connection
-  /// probe reads the page server.
-  void Start(int level, bool online = false) {
-    session->OpenMenu(app::ChooseLevel(std::to_string(level), ROLLHOP_TEST_CATALOGUE), game::GameMode::Regular);
-    if (online) {
-      platform::WebRequests::SetOffline(false);
-      InternetConnection::Instance().probeAddress = page.Url("/page");
-    }
-    session->StartLevel();
-    if (session->State() == "Tutorial") Press("CloseTutorialButton");
-  }
   /// The game closed and opened again on the same store: the objects that last a run go.
   void Relaunch() {
     platform::SceneObject::Destroy(GameManager::Instance().GetObject());
     Step();
-  }
-  void Press(const std::string& button) {
-    session->Press(button);
-    Step();
-  }
-  void Step() {
-    session->Step();
-    if (!platform::WebRequests::IsOffline()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  bool Reach(const std::string& state, double seconds = 90) {
-    const double until = session->Now() + seconds;
-    const int before = Visits(state);
-    while (session->State() != state && Visits(state) == before) {
-      if (session->Now() > until) return false;
-      Step();
-    }
-    Step();
-    return true;
-  }
-  void PlayFor(double seconds) {
-    const double until = session->Now() + seconds;
-    while (session->Now() < until) Step();
   }
   /// Plays on, declining whatever is offered, until `done` holds; false after `seconds`.
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
@@ -108,22 +56,6 @@ class AdsScenarioTest : public testing_support::EngineFixture {
       Step();
     }
     return true;
-  }
-  /// The exit reached at the next moment of play, the level end tapped through to the ad.
-  void FinishLevel() {
-    const double until = session->Now() + 30;
-    while (session->State() != "Play" && session->Now() < until) {
-      session->DeclineWhatIsAsked();
-      Step();
-    }
-    StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnReachExit);
-    ASSERT_TRUE(Reach("LevelEndMenu", 30)) << session->State();
-    session->Tap();
-    ASSERT_TRUE(Reach("LevelEndAd", 30)) << session->State();
-  }
-  int Visits(const std::string& state) const {
-    return static_cast<int>(std::count_if(session->Entered().begin(), session->Entered().end(),
-                                          [&](const app::FlowSession::Entry& e) { return e.state == state; }));
   }
   static std::vector<EventData> Sent(const std::string& name) {
     std::vector<EventData> out;
@@ -138,13 +70,6 @@ class AdsScenarioTest : public testing_support::EngineFixture {
   static std::string Skin() {
     return HeroSkin::Instance().GetObject().GetComponent<platform::SpriteRenderer>()->Material();
   }
-
-  platform::ads::ScriptedAdsProvider* ads;
-  testing_support::LoopbackHttpServer page;
-  std::unique_ptr<app::FlowSession> session;
-
- private:
-  std::unique_ptr<platform::ads::AdsProvider> m_Previous;
 };
 
 TEST_F(AdsScenarioTest, ARewardedAdIsReportedTakenFromWhereThePlayerTookIt) {

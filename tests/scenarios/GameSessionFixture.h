@@ -12,6 +12,8 @@
 #include "app/FlowSession.h"
 #include "app/GameRegistry.h"
 #include "game/ads/InternetConnection.h"
+#include "game/flow/StateGraphManager.h"
+#include "game/flow/StateGraphVariables.h"
 #include "platform/ads/ScriptedAdsProvider.h"
 #include "platform/web/WebRequest.h"
 #include "support/EngineFixture.h"
@@ -48,6 +50,25 @@ class GameSessionFixture : public testing_support::EngineFixture {
       platform::WebRequests::SetOffline(false);
       game::components::InternetConnection::Instance().probeAddress = page.Url("/page");
     }
+  }
+  /// The menu, then a tap into catalogue level `level`, until play begins (a tutorial closed).
+  void Start(int level, bool online = false) {
+    Menu(level, online);
+    session->StartLevel();
+    if (session->State() == "Tutorial") Press("CloseTutorialButton");
+  }
+  /// The exit reached at the next moment of play (after a death or an offer, declined), then
+  /// the level end counted up and tapped through to its ad.
+  void FinishLevel() {
+    const double until = session->Now() + 30;
+    while (session->State() != "Play" && session->Now() < until) {
+      session->DeclineWhatIsAsked();
+      Step();
+    }
+    game::components::StateGraphManager::Instance().TriggerGraphEvent(game::StateGraphVariables::Events::OnReachExit);
+    ASSERT_TRUE(Reach("LevelEndMenu", 30)) << session->State();
+    session->Tap();
+    ASSERT_TRUE(Reach("LevelEndAd", 30)) << session->State();
   }
   void Press(const std::string& button) {
     session->Press(button);

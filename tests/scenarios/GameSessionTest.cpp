@@ -41,26 +41,6 @@ using platform::ads::ScriptedShow;
 
 class GameSessionTest : public scenarios::GameSessionFixture {
  protected:
-  /// The menu, then a tap into catalogue level `level`, until play begins; online, the game's
-  /// connection probe reads the page server.
-  void Start(int level, bool online = false) {
-    Menu(level, online);
-    session->StartLevel();
-    if (session->State() == "Tutorial") Press("CloseTutorialButton");
-  }
-  /// The exit reached at the next moment of play (after a death or an offer, declined), then
-  /// the level end counted up and tapped through.
-  void FinishLevel() {
-    const double until = session->Now() + 30;
-    while (session->State() != "Play" && session->Now() < until) {
-      session->DeclineWhatIsAsked();
-      Step();
-    }
-    StateGraphManager::Instance().TriggerGraphEvent(StateGraphVariables::Events::OnReachExit);
-    ASSERT_TRUE(Reach("LevelEndMenu", 30)) << session->State();
-    session->Tap();
-    ASSERT_TRUE(Reach("LevelEndAd", 30)) << session->State();
-  }
   /// Taps at these seconds of play (the level's own clock), stepping until `done` holds.
   bool PlayTaps(std::vector<double> taps, const std::function<bool()>& done, double seconds = 60) {
     const double until = session->Now() + seconds;

@@ -71,7 +71,6 @@ class AbstractStateContainer : public platform::Component, public platform::Grap
     }
   }
 
-
   static std::string Format(T state) {
     if constexpr (platform::NamedEnum<T>) return platform::EnumToString(state);
     else return std::to_string(static_cast<long long>(state));
